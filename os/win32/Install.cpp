@@ -1,0 +1,9 @@
+#include "os/win32/Install.h"
+
+namespace os::win32 {
+
+// Each adapter file defines its own installer; add one declaration and one call per interface.
+
+void installAll() {}
+
+} // namespace os::win32

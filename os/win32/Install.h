@@ -1,0 +1,6 @@
+// Installs the Win32 adapter of every os interface; programs call this first thing.
+#pragma once
+
+namespace os::win32 {
+void installAll();
+} // namespace os::win32
