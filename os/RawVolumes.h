@@ -1,0 +1,33 @@
+// Raw access to a whole volume through its device name "\\.\X:".
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace os {
+
+enum class VolumeAccess { Read, Write };
+
+// An open volume; closing is the destructor's.
+class RawVolume {
+  public:
+    virtual ~RawVolume() = default;
+    // Moves to a byte offset from the start of the volume; false when the system refused.
+    virtual bool seek(std::uint64_t offset) = 0;
+    // Reads up to length bytes at the current offset; `done` is what arrived (0 on failure).
+    // False when the system reported the read as failed.
+    virtual bool read(void* buffer, std::uint32_t length, std::uint32_t& done) = 0;
+    // Writes length bytes at the current offset; `done` is what the system took.
+    // False when the system reported the write as failed.
+    virtual bool write(const void* buffer, std::uint32_t length, std::uint32_t& done) = 0;
+};
+
+class RawVolumes {
+  public:
+    virtual ~RawVolumes() = default;
+    // Opens the volume of drive letter (either case) for reading or for writing, shared with
+    // every other reader and writer; nothing when the system will not open it.
+    virtual std::unique_ptr<RawVolume> open(char letter, VolumeAccess access) = 0;
+};
+
+} // namespace os
