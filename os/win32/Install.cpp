@@ -4,6 +4,8 @@ namespace os::win32 {
 
 // Each adapter file defines its own installer; add one declaration and one call per interface.
 
-void installAll() {}
+void installAll() {
+    installDynamicLibrary();
+}
 
 } // namespace os::win32

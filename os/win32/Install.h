@@ -3,4 +3,5 @@
 
 namespace os::win32 {
 void installAll();
+void installDynamicLibrary();
 } // namespace os::win32

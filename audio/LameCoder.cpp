@@ -1,0 +1,98 @@
+#include "audio/LameCoder.h"
+
+namespace audio {
+
+std::uint32_t TEncoderConfig::get(Offset at) const {
+    return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 |
+           std::uint32_t(bytes[at + 2]) << 16 | std::uint32_t(bytes[at + 3]) << 24;
+}
+
+void TEncoderConfig::set(Offset at, std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[at + i] = std::uint8_t(value >> (8 * i));
+}
+
+TLameVersion::TLameVersion(LameLibrary& library) { library.beVersion(record_.data()); }
+
+TLameCoder::TLameCoder(LameLibrary& library)
+    : library_(library), version_(std::make_unique<TLameVersion>(library)) {}
+
+void TLameCoder::Assign(const TLameCoder& source) {
+    sampleRate_ = source.sampleRate_;
+    mode_ = source.mode_;
+    bitrate_ = source.bitrate_;
+    maxBitrate_ = source.maxBitrate_;
+    quality_ = source.quality_;
+    private_ = source.private_;
+    crc_ = source.crc_;
+    copyright_ = source.copyright_;
+    original_ = source.original_;
+    writeVbrHeader_ = source.writeVbrHeader_;
+    enableVbr_ = source.enableVbr_;
+    vbrQuality_ = source.vbrQuality_;
+}
+
+void TLameCoder::SetMode(TLameMode value) {
+    if (value <= MONO)
+        mode_ = value;
+}
+
+void TLameCoder::SetEnableVBR(LameBool value) {
+    enableVbr_ = value;
+    writeVbrHeader_ = value;
+}
+
+// The name with its extension (from the last dot after the last path or drive delimiter)
+// replaced by `ext`; a name without one gets `ext` appended.
+static std::string changeFileExt(const std::string& name, const std::string& ext) {
+    const std::size_t dot = name.find_last_of(".\\/:");
+    if (dot == std::string::npos || name[dot] != '.')
+        return name + ext;
+    return name.substr(0, dot) + ext;
+}
+
+void TLameCoder::SetInputFiles(const std::vector<std::string>& value) {
+    inputFiles_ = value;
+    outputFiles_.clear();
+    for (const std::string& name : inputFiles_)
+        outputFiles_.push_back(changeFileExt(name, defaultExt_));
+}
+
+std::uint32_t TLameCoder::PrepareStream() {
+    using O = TEncoderConfig;
+    config_ = TEncoderConfig{};
+    config_.set(O::Kind, 256);
+    config_.set(O::StructVersion, 1);
+    config_.set(O::StructSize, EncoderConfigSize);
+    config_.set(O::InputRate, sampleRate_);
+    config_.set(O::ResampleRate, 0);
+    config_.set(O::ModeField, mode_);
+    config_.set(O::BitrateField, bitrate_);
+    config_.set(O::MaxBitrateField, maxBitrate_);
+    config_.set(O::Preset, quality_);
+    config_.set(O::MpegVersion, 1);
+    config_.set(O::PsyModel, 0);
+    config_.set(O::Emphasis, 0);
+    config_.set(O::PrivateBit, private_);
+    config_.set(O::CrcBit, crc_);
+    config_.set(O::CopyrightBit, copyright_);
+    config_.set(O::OriginalBit, original_);
+    config_.set(O::VbrHeader, writeVbrHeader_);
+    config_.set(O::VbrOn, enableVbr_);
+    config_.set(O::VbrQualityField, std::uint32_t(vbrQuality_));
+    return library_.beInitStream(config_.bytes.data(), &samplesPerChunk_, &mp3BufferSize_,
+                                 &stream_);
+}
+
+std::uint32_t TLameCoder::EncodeChunk(const std::int16_t* samples, std::uint8_t* output,
+                                      std::uint32_t& outCount) {
+    return library_.beEncodeChunk(stream_, samplesPerChunk_, samples, output, &outCount);
+}
+
+std::uint32_t TLameCoder::FlushStream(std::uint8_t* output, std::uint32_t& outCount) {
+    return library_.beDeinitStream(stream_, output, &outCount);
+}
+
+void TLameCoder::CloseStream() { library_.beCloseStream(stream_); }
+
+} // namespace audio
