@@ -6,6 +6,7 @@ namespace os::win32 {
 
 void installAll() {
     installDynamicLibrary();
+    installFiles();
 }
 
 } // namespace os::win32

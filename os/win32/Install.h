@@ -4,4 +4,5 @@
 namespace os::win32 {
 void installAll();
 void installDynamicLibrary();
+void installFiles();
 } // namespace os::win32

@@ -1,0 +1,74 @@
+// In-memory files for the native tests: files with unreadable byte ranges, read-only and other
+// attributes, locked files, a disk that fills up, and the current directory.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "os/Files.h"
+
+namespace os::fake {
+
+class FakeFiles : public Files {
+  public:
+    FakeFiles();
+
+    // Builders. Folders above a file are made as needed; drive roots always exist.
+    FakeFiles& addFile(const std::string& path, const std::string& contents, uint32_t attributes = attr::Archive);
+    FakeFiles& addFolder(const std::string& path);
+    // Reads that touch [offset, offset + length) of the file fail.
+    FakeFiles& markUnreadable(const std::string& path, uint64_t offset, uint64_t length);
+    FakeFiles& setReadOnly(const std::string& path, bool readOnly = true);
+    // Opens of the file fail with a sharing violation while it is locked.
+    FakeFiles& setLocked(const std::string& path, bool locked = true);
+    // Bytes that writes may still add to the disk; nothing means no limit.
+    FakeFiles& setFreeSpace(std::optional<uint64_t> bytes);
+
+    // What a test reads back: the file's bytes (throws std::out_of_range for no file).
+    std::string contents(const std::string& path) const;
+    bool has(const std::string& path) const;
+    // Files currently open.
+    int openCount() const;
+    // Every folder and file with size, attributes and unreadable ranges, for failing assertions.
+    std::string toString() const;
+
+    std::string currentDirectory() override;
+    bool setCurrentDirectory(const std::string& path) override;
+    std::optional<uint32_t> attributes(const std::string& path) override;
+    bool setAttributes(const std::string& path, uint32_t attributes) override;
+    bool fileExists(const std::string& path) override;
+    bool deleteFile(const std::string& path) override;
+    std::unique_ptr<File> open(const std::string& path, Access access) override;
+    std::unique_ptr<File> create(const std::string& path) override;
+
+    struct Node {
+        bool folder = false;
+        uint32_t attributes = attr::Archive;
+        std::vector<std::byte> bytes;
+        std::vector<std::pair<uint64_t, uint64_t>> unreadable; // offset, length
+        bool locked = false;
+        int opens = 0;
+    };
+
+  private:
+    friend class FakeFile;
+    static std::string key(const std::string& path);
+    static std::string parentOf(const std::string& key);
+    Node* find(const std::string& path);
+    const Node* find(const std::string& path) const;
+    void makeParents(const std::string& key);
+    bool folderExists(const std::string& key) const;
+    std::unique_ptr<File> openNode(const std::string& path, std::shared_ptr<Node> node, Access access);
+
+    mutable std::recursive_mutex mutex_;
+    std::map<std::string, std::shared_ptr<Node>> nodes_; // by upper-cased path
+    std::map<std::string, std::string> names_; // upper-cased path -> path as added
+    std::string current_ = "C:\\";
+    std::optional<uint64_t> freeSpace_;
+};
+
+} // namespace os::fake

@@ -1,0 +1,109 @@
+// The file layer over the Win32 file calls.
+#include <windows.h>
+
+#include "os/Files.h"
+#include "os/Seam.h"
+#include "os/win32/Install.h"
+
+namespace os::win32 {
+
+namespace {
+
+class Win32File : public File {
+  public:
+    Win32File(HANDLE handle, std::string path) : handle_(handle), path_(std::move(path)) {}
+    ~Win32File() override { CloseHandle(handle_); }
+    const std::string& path() const override { return path_; }
+
+    uint64_t size() override {
+        LARGE_INTEGER size;
+        if (!GetFileSizeEx(handle_, &size))
+            throw InOutError(io::ReadError, path_);
+        return static_cast<uint64_t>(size.QuadPart);
+    }
+    uint64_t position() override {
+        LARGE_INTEGER zero{}, at;
+        if (!SetFilePointerEx(handle_, zero, &at, FILE_CURRENT))
+            throw InOutError(io::ReadError, path_);
+        return static_cast<uint64_t>(at.QuadPart);
+    }
+    void seek(uint64_t position) override {
+        LARGE_INTEGER to;
+        to.QuadPart = static_cast<LONGLONG>(position);
+        if (!SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN))
+            throw InOutError(static_cast<int>(GetLastError()), path_);
+    }
+    std::optional<size_t> tryRead(std::span<std::byte> buffer) override {
+        DWORD got = 0;
+        if (!ReadFile(handle_, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
+            return std::nullopt;
+        return got;
+    }
+    void write(std::span<const std::byte> bytes) override {
+        DWORD done = 0;
+        if (!WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) ||
+            done != bytes.size())
+            throw InOutError(io::WriteError, path_);
+    }
+    void truncate() override {
+        if (!SetEndOfFile(handle_))
+            throw InOutError(io::WriteError, path_);
+    }
+    void flush() override { FlushFileBuffers(handle_); }
+
+  private:
+    HANDLE handle_;
+    std::string path_;
+};
+
+std::unique_ptr<File> openHandle(const std::string& path, DWORD access, DWORD disposition) {
+    HANDLE h = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        throw InOutError(static_cast<int>(GetLastError()), path);
+    return std::make_unique<Win32File>(h, path);
+}
+
+class Win32Files : public Files {
+  public:
+    std::string currentDirectory() override {
+        char buffer[MAX_PATH + 1];
+        DWORD n = GetCurrentDirectoryA(sizeof buffer, buffer);
+        if (n == 0 || n > MAX_PATH)
+            return "";
+        return std::string(buffer, n);
+    }
+    bool setCurrentDirectory(const std::string& path) override { return SetCurrentDirectoryA(path.c_str()) != 0; }
+    std::optional<uint32_t> attributes(const std::string& path) override {
+        DWORD a = GetFileAttributesA(path.c_str());
+        if (a == INVALID_FILE_ATTRIBUTES)
+            return std::nullopt;
+        return a;
+    }
+    bool setAttributes(const std::string& path, uint32_t attributes) override {
+        return SetFileAttributesA(path.c_str(), attributes) != 0;
+    }
+    bool fileExists(const std::string& path) override {
+        DWORD a = GetFileAttributesA(path.c_str());
+        return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+    }
+    bool deleteFile(const std::string& path) override { return DeleteFileA(path.c_str()) != 0; }
+    std::unique_ptr<File> open(const std::string& path, Access access) override {
+        DWORD rights = access == Access::Read    ? GENERIC_READ
+                       : access == Access::Write ? GENERIC_WRITE
+                                                 : GENERIC_READ | GENERIC_WRITE;
+        return openHandle(path, rights, OPEN_EXISTING);
+    }
+    std::unique_ptr<File> create(const std::string& path) override {
+        return openHandle(path, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS);
+    }
+};
+
+} // namespace
+
+void installFiles() {
+    static Win32Files files;
+    install<Files>(&files);
+}
+
+} // namespace os::win32
