@@ -5,6 +5,7 @@
 namespace engines {
 
 TCopyJob CopyJob;
+TypedFile<TCopyJob> JobFile;
 
 namespace {
 constexpr std::size_t SourceAt = 0, TargetAt = 256, PositionAt = 512, SizeAt = 516, StartDateAt = 520,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engines/ShortString.h"
+#include "engines/TypedFile.h"
 
 #include <array>
 #include <cstddef>
@@ -44,5 +45,16 @@ ShortString DriveSide(char letter);
 // The one current job of the program, shared by the main thread and one worker without a lock;
 // it keeps the last job's values until the next start or the job-list page overwrites them.
 extern TCopyJob CopyJob;
+
+template <> struct RecordCodec<TCopyJob> {
+    static constexpr std::size_t Size = CopyJobRecordSize;
+    using Bytes = CopyJobBytes;
+    static Bytes pack(const TCopyJob& job) { return engines::pack(job); }
+    static TCopyJob unpack(const Bytes& bytes) { return unpackCopyJob(bytes); }
+};
+
+// The job list ProgramDir + "\databaza.qrv": TCopyJob records in the order they were stored, no
+// header. Bound at every activation of the main window.
+extern TypedFile<TCopyJob> JobFile;
 
 } // namespace engines

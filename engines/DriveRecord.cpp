@@ -3,6 +3,7 @@
 namespace engines {
 
 TDriveRecord DriveRec;
+TypedFile<TDriveRecord> DriveFile;
 
 namespace {
 constexpr std::size_t SerialAt = 0, VolumeLabelAt = 256, NoteAt = 512;
@@ -30,6 +31,19 @@ std::string SerialText(std::uint32_t serial) { return std::to_string(serial); }
 
 bool ListsMedium(const TDriveRecord& record, std::uint32_t serial) {
     return record.Serial == SerialText(serial);
+}
+
+bool ScanForMedium(TypedFile<TDriveRecord>& file, std::uint32_t serial,
+                   const std::function<bool(const TDriveRecord&)>& onMatch) {
+    file.reset();
+    ClosingFile closing(file);
+    TDriveRecord record;
+    while (!file.eof()) {
+        file.read(record);
+        if (ListsMedium(record, serial) && !onMatch(record))
+            return false;
+    }
+    return true;
 }
 
 } // namespace engines

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "engines/ShortString.h"
+#include "engines/TypedFile.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -40,5 +42,23 @@ inline constexpr const char* ErrorMarker = "CHYBA";
 
 // The shared record buffer of the damaged-media list; no lock guards it.
 extern TDriveRecord DriveRec;
+
+template <> struct RecordCodec<TDriveRecord> {
+    static constexpr std::size_t Size = DriveRecordSize;
+    using Bytes = DriveRecordBytes;
+    static Bytes pack(const TDriveRecord& record) { return engines::pack(record); }
+    static TDriveRecord unpack(const Bytes& bytes) { return unpackDriveRecord(bytes); }
+};
+
+// The damaged-media list ProgramDir + "\drives.qrv": TDriveRecord records in the order they were
+// added, no header. Bound at every activation of the main window.
+extern TypedFile<TDriveRecord> DriveFile;
+
+// Opens `file` (it must exist), reads it from the first record to the last and calls `onMatch`
+// for every record that lists the medium, until `onMatch` gives false; closes the file. Gives
+// false when `onMatch` ended the scan. The records are read into a buffer of their own, so the
+// error marker in DriveRec survives a lookup. The caller clears the read-only attribute first.
+bool ScanForMedium(TypedFile<TDriveRecord>& file, std::uint32_t serial,
+                   const std::function<bool(const TDriveRecord&)>& onMatch);
 
 } // namespace engines
