@@ -104,11 +104,12 @@ function(velmora_windows_test name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} gmock gtest_main)
 endfunction()
 
-# velmora_wine_test(NAME name COMMAND exe [args...] [XVFB] [TIMEOUT s] [ENV k=v ...])
-# Registers a Windows program of the win64 build (exe given as its name in bin/) as a test
-# run under Wine by tests/harness/wine-test: a fresh prefix per ctest run, the drives and
-# damaged ranges the harness arguments ask for, and an Xvfb display when XVFB is given.
-# Arguments after COMMAND are passed to the harness; see tests/harness/README.md.
+# velmora_wine_test(NAME name COMMAND [harness options... --] exe [args...] [XVFB] [TIMEOUT s]
+#                   [ENV k=v ...])
+# Registers a Windows program of the win64 build (exe given as its name in bin/, or a host
+# script *.sh) as a test run under Wine by tests/harness/wine-test: a fresh prefix per ctest
+# run, the drives, identities and damaged ranges the harness options ask for, and an Xvfb
+# display when XVFB is given. The options are those of tests/harness/wine-test (see its top).
 function(velmora_wine_test)
   if(NOT VELMORA_NATIVE OR NOT VELMORA_WINDOWS_BUILDS)
     return()
@@ -121,8 +122,13 @@ function(velmora_wine_test)
   if(A_XVFB)
     set(xvfb --xvfb)
   endif()
+  # Harness options may lead COMMAND, ended by "--" before the program.
+  set(command ${A_COMMAND})
+  if(NOT "--" IN_LIST command)
+    list(PREPEND command "--")
+  endif()
   add_test(NAME wine.${A_NAME}
-    COMMAND ${VELMORA_ROOT}/tests/harness/wine-test --build ${CMAKE_BINARY_DIR} ${xvfb} -- ${A_COMMAND})
+    COMMAND ${VELMORA_ROOT}/tests/harness/wine-test --build ${CMAKE_BINARY_DIR} ${xvfb} ${command})
   set_tests_properties(wine.${A_NAME} PROPERTIES
     FIXTURES_REQUIRED wine_prefix RESOURCE_LOCK wine TIMEOUT ${A_TIMEOUT}
     ENVIRONMENT "VELMORA_WIN64_BIN=${CMAKE_BINARY_DIR}/win64/bin;${A_ENV}"

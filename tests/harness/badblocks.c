@@ -1,0 +1,116 @@
+/* Makes reads of one host file fail in given byte ranges, as reads of a damaged medium do.
+ *
+ *   VELMORA_BAD_FILE=/path/to/file  VELMORA_BAD_RANGES=start-end[,start-end...]  (bytes, end exclusive)
+ *
+ * Any read through read/pread/readv/preadv (and their 64-bit forms) on a descriptor of that file
+ * (same device and inode, however it was opened) that touches a range fails with EIO and reads
+ * nothing. Wine reads files and raw devices through these calls, so a Windows program sees
+ * ReadFile fail. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#define MAX_RANGES 64
+
+static int configured;
+static int active;
+static dev_t bad_dev;
+static ino_t bad_ino;
+static int range_count;
+static uint64_t range_start[MAX_RANGES], range_end[MAX_RANGES];
+
+static void configure(void) {
+    if (configured) return;
+    configured = 1;
+    const char* file = getenv("VELMORA_BAD_FILE");
+    const char* ranges = getenv("VELMORA_BAD_RANGES");
+    struct stat st;
+    if (!file || !ranges || stat(file, &st) != 0) return;
+    bad_dev = st.st_dev;
+    bad_ino = st.st_ino;
+    const char* p = ranges;
+    while (*p && range_count < MAX_RANGES) {
+        char* end;
+        uint64_t a = strtoull(p, &end, 0);
+        if (*end != '-') break;
+        uint64_t b = strtoull(end + 1, &end, 0);
+        if (b > a) {
+            range_start[range_count] = a;
+            range_end[range_count] = b;
+            range_count++;
+        }
+        p = (*end == ',') ? end + 1 : end;
+        if (*end != ',') break;
+    }
+    active = range_count > 0;
+}
+
+static int is_bad_file(int fd) {
+    configure();
+    if (!active) return 0;
+    struct stat st;
+    return fstat(fd, &st) == 0 && st.st_dev == bad_dev && st.st_ino == bad_ino;
+}
+
+static int touches_bad(uint64_t offset, uint64_t count) {
+    for (int i = 0; i < range_count; i++)
+        if (count > 0 && offset < range_end[i] && offset + count > range_start[i]) return 1;
+    return 0;
+}
+
+static uint64_t iov_total(const struct iovec* iov, int n) {
+    uint64_t total = 0;
+    for (int i = 0; i < n; i++) total += iov[i].iov_len;
+    return total;
+}
+
+#define REAL(name) static __typeof__(name)* real_##name; if (!real_##name) real_##name = (__typeof__(name)*)dlsym(RTLD_NEXT, #name)
+
+ssize_t read(int fd, void* buf, size_t count) {
+    REAL(read);
+    if (is_bad_file(fd)) {
+        off_t pos = lseek(fd, 0, SEEK_CUR);
+        if (pos >= 0 && touches_bad((uint64_t)pos, count)) { errno = EIO; return -1; }
+    }
+    return real_read(fd, buf, count);
+}
+
+ssize_t pread(int fd, void* buf, size_t count, off_t offset) {
+    REAL(pread);
+    if (is_bad_file(fd) && touches_bad((uint64_t)offset, count)) { errno = EIO; return -1; }
+    return real_pread(fd, buf, count, offset);
+}
+
+ssize_t pread64(int fd, void* buf, size_t count, off64_t offset) {
+    REAL(pread64);
+    if (is_bad_file(fd) && touches_bad((uint64_t)offset, count)) { errno = EIO; return -1; }
+    return real_pread64(fd, buf, count, offset);
+}
+
+ssize_t readv(int fd, const struct iovec* iov, int n) {
+    REAL(readv);
+    if (is_bad_file(fd)) {
+        off_t pos = lseek(fd, 0, SEEK_CUR);
+        if (pos >= 0 && touches_bad((uint64_t)pos, iov_total(iov, n))) { errno = EIO; return -1; }
+    }
+    return real_readv(fd, iov, n);
+}
+
+ssize_t preadv(int fd, const struct iovec* iov, int n, off_t offset) {
+    REAL(preadv);
+    if (is_bad_file(fd) && touches_bad((uint64_t)offset, iov_total(iov, n))) { errno = EIO; return -1; }
+    return real_preadv(fd, iov, n, offset);
+}
+
+ssize_t preadv64(int fd, const struct iovec* iov, int n, off64_t offset) {
+    REAL(preadv64);
+    if (is_bad_file(fd) && touches_bad((uint64_t)offset, iov_total(iov, n))) { errno = EIO; return -1; }
+    return real_preadv64(fd, iov, n, offset);
+}
