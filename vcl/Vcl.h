@@ -1,0 +1,20 @@
+// The whole control library.
+#pragma once
+
+#include "vcl/Application.h"
+#include "vcl/Dialogs.h"
+#include "vcl/DropTarget.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/FileCtrls.h"
+#include "vcl/FileUtils.h"
+#include "vcl/Form.h"
+#include "vcl/Gauges.h"
+#include "vcl/Graphics.h"
+#include "vcl/Help.h"
+#include "vcl/Lists.h"
+#include "vcl/Menus.h"
+#include "vcl/PCheck.h"
+#include "vcl/Registry.h"
+#include "vcl/StdCtrls.h"
+#include "vcl/Threads.h"
+#include "vcl/WindowProc.h"
