@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Sets up the fonts of a Wine prefix so that the programs' faces draw real text:
+#   tools/wine-fonts.sh PREFIX
+# Tahoma and "MS Sans Serif" come with Wine's own fonts (Debian's fonts-wine); Arial and the
+# other core faces are replaced by their metric-compatible Liberation fonts (fonts-liberation).
+set -euo pipefail
+prefix=${1:?usage: wine-fonts.sh PREFIX}
+[ -d "$prefix" ] || { echo "wine-fonts: no prefix at $prefix" >&2; exit 2; }
+
+for f in /usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf \
+         /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/ms_sans_serif.ttf; do
+  [ -f "$f" ] || { echo "wine-fonts: $f is missing (tools/setup.sh installs it)" >&2; exit 2; }
+done
+
+# Wine looks for its own fonts in the prefix's font folder; the package keeps them outside it.
+# (Wine skips the bitmap-only .ttf files there by itself and uses their .fon twins.)
+mkdir -p "$prefix/drive_c/windows/Fonts"
+ln -sf /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"
+
+reg=$(mktemp --suffix=.reg)
+trap 'rm -f "$reg"' EXIT
+cat > "$reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"Arial"="Liberation Sans"
+"Arial Narrow"="Liberation Sans Narrow"
+"Times New Roman"="Liberation Serif"
+"Courier New"="Liberation Mono"
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
+"MS Shell Dlg"="Tahoma"
+"MS Shell Dlg 2"="Tahoma"
+
+[HKEY_CURRENT_USER\Control Panel\Desktop]
+"FontSmoothing"="2"
+"FontSmoothingType"=dword:00000001
+REG
+WINEPREFIX=$prefix WINEDEBUG=-all wine regedit /S "Z:${reg//\//\\}" >/dev/null 2>&1
+WINEPREFIX=$prefix wineserver -w
