@@ -5,4 +5,5 @@ namespace os::win32 {
 void installAll();
 void installDynamicLibrary();
 void installFiles();
+void installProcess(); // the process, token groups, the format dialog
 } // namespace os::win32

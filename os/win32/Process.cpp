@@ -1,0 +1,80 @@
+// The process, the token test and the format dialog over Win32.
+#include <windows.h>
+#include <shlobj.h>
+
+#include "os/Process.h"
+#include "os/Seam.h"
+#include "os/Security.h"
+#include "os/Shell.h"
+#include "os/win32/Install.h"
+
+namespace os::win32 {
+
+namespace {
+
+class Win32Process : public Process {
+  public:
+    void exitNow(int code) override { ExitProcess(static_cast<UINT>(code)); }
+    MutexResult createMutex(const std::string& name) override {
+        // The handle stays open for the life of the process: the name is the instance's mark.
+        HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+        DWORD error = GetLastError();
+        if (error == ERROR_ALREADY_EXISTS)
+            return MutexResult::AlreadyExists;
+        return mutex ? MutexResult::Created : MutexResult::Failed;
+    }
+};
+
+class Win32Security : public Security {
+  public:
+    bool tokenHoldsGroup(const Sid& group) override {
+        HANDLE token = nullptr;
+        if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) {
+            if (GetLastError() != ERROR_NO_TOKEN || !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+                return false;
+        }
+        alignas(TOKEN_GROUPS) BYTE buffer[1024];
+        DWORD needed = 0;
+        BOOL read = GetTokenInformation(token, TokenGroups, buffer, sizeof buffer, &needed);
+        CloseHandle(token);
+        if (!read)
+            return false;
+
+        SID_IDENTIFIER_AUTHORITY authority{};
+        for (int i = 0; i < 6; ++i)
+            authority.Value[i] = static_cast<BYTE>(group.authority >> (8 * (5 - i)));
+        DWORD sub[8] = {};
+        for (size_t i = 0; i < group.subAuthorities.size() && i < 8; ++i)
+            sub[i] = group.subAuthorities[i];
+        PSID wanted = nullptr;
+        if (!AllocateAndInitializeSid(&authority, static_cast<BYTE>(group.subAuthorities.size()), sub[0], sub[1],
+                                      sub[2], sub[3], sub[4], sub[5], sub[6], sub[7], &wanted))
+            return false;
+        auto* groups = reinterpret_cast<TOKEN_GROUPS*>(buffer);
+        bool found = false;
+        for (DWORD i = 0; i < groups->GroupCount && !found; ++i)
+            found = EqualSid(groups->Groups[i].Sid, wanted) != 0;
+        FreeSid(wanted);
+        return found;
+    }
+};
+
+class Win32Shell : public Shell {
+  public:
+    unsigned long formatDrive(WindowHandle owner, unsigned drive, unsigned formatId, unsigned options) override {
+        return SHFormatDrive(reinterpret_cast<HWND>(owner), drive, formatId, options);
+    }
+};
+
+} // namespace
+
+void installProcess() {
+    static Win32Process process;
+    static Win32Security security;
+    static Win32Shell shell;
+    install<Process>(&process);
+    install<Security>(&security);
+    install<Shell>(&shell);
+}
+
+} // namespace os::win32
