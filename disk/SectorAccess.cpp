@@ -1,0 +1,74 @@
+#include "disk/RawDiskAccess.h"
+
+#include "os/RawVolumes.h"
+#include "os/Seam.h"
+
+namespace disk {
+
+namespace {
+
+char letterOf(std::uint8_t drive) { return static_cast<char>(drive + 64); }
+
+// One NT transfer: geometry, open, position, move, close. True when every byte moved.
+template <class Move>
+bool transferNT(std::uint8_t drive, std::uint32_t startSector, std::uint16_t count, os::VolumeAccess access,
+                Move move) {
+    const char letter = letterOf(drive);
+    TDriveInfo info;
+    GetDriveInfo(std::string(1, letter), info);
+    if (info.BytesPerSector == 0) return false;
+    const std::uint32_t length = static_cast<std::uint32_t>(count) * info.BytesPerSector;
+    auto volume = os::get<os::RawVolumes>().open(letter, access);
+    if (!volume) return false;
+    // A refused move shows in the transfer that follows, so its outcome is not examined.
+    volume->seek(static_cast<std::uint64_t>(startSector) * info.BytesPerSector);
+    std::uint32_t done = 0;
+    return move(*volume, length, done) && done == length;
+}
+
+std::string family() {
+    std::string f;
+    GetOSFamily(f);
+    return f;
+}
+
+} // namespace
+
+bool ReadSectorsNT(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, void* Buffer) {
+    return transferNT(Drive, StartSector, Count, os::VolumeAccess::Read,
+                      [&](os::RawVolume& v, std::uint32_t length, std::uint32_t& done) {
+                          return v.read(Buffer, length, done);
+                      });
+}
+
+bool WriteSectorsNT(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, const void* Buffer) {
+    return transferNT(Drive, StartSector, Count, os::VolumeAccess::Write,
+                      [&](os::RawVolume& v, std::uint32_t length, std::uint32_t& done) {
+                          return v.write(Buffer, length, done);
+                      });
+}
+
+bool ReadSectors(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, void* Buffer) {
+    if (family() == "NT" && ReadSectorsNT(Drive, StartSector, Count, Buffer)) return true;
+    // A failed NT read is final: the family is asked again and is not "9x".
+    if (family() == "9x") return ReadSectors9x(Drive, StartSector, Count, Buffer);
+    return false;
+}
+
+bool WriteSectors(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, const void* Buffer) {
+    if (family() == "NT" && WriteSectorsNT(Drive, StartSector, Count, Buffer)) return true;
+    if (family() == "9x") return WriteSectors9x(Drive, StartSector, Count, Buffer);
+    return false;
+}
+
+bool ReadCluster(std::uint8_t Drive, std::uint32_t Cluster, void* Buffer) {
+    TDriveInfo info;
+    GetDriveInfo(std::string(1, letterOf(Drive)), info);
+    if (info.BytesPerSector == 0 || info.SectorsPerCluster == 0) return false;
+    const auto start = static_cast<std::uint32_t>(static_cast<std::uint64_t>(Cluster) * info.SectorsPerCluster);
+    const auto count = static_cast<std::uint16_t>(info.SectorsPerCluster);
+    if (family() == "9x") return ReadSectors9x(Drive, start, count, Buffer);
+    return ReadSectorsNT(Drive, start, count, Buffer);
+}
+
+} // namespace disk

@@ -1,0 +1,94 @@
+// Drives in memory, by letter: volume identity, geometry and space, and the raw bytes of the
+// volume with unreadable ranges. Unwritten bytes hold a pattern that depends on their offset
+// (patternAt), so a read shows where it was taken from.
+#pragma once
+
+#include "os/RawVolumes.h"
+#include "os/Volumes.h"
+
+#include <array>
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace os::fake {
+
+class FakeDrive {
+  public:
+    explicit FakeDrive(char letter) : letter_(letter) {}
+
+    FakeDrive& setIdentity(std::uint32_t serial, std::string label, std::string fileSystem);
+    // The classic query's figures; the byte query and the volume size follow from them until
+    // setSpaceInBytes or setSize say otherwise.
+    FakeDrive& setGeometry(std::uint32_t bytesPerSector, std::uint32_t sectorsPerCluster,
+                           std::uint32_t totalClusters, std::uint32_t freeClusters);
+    FakeDrive& setSpaceInBytes(std::uint64_t total, std::uint64_t free);
+    // Bytes that the raw volume holds; reads beyond them come back short.
+    FakeDrive& setSize(std::uint64_t bytes);
+    FakeDrive& setBytes(std::uint64_t offset, const std::vector<std::byte>& bytes);
+    // Reads that touch [offset, offset + length) fail as on a damaged medium.
+    FakeDrive& markUnreadable(std::uint64_t offset, std::uint64_t length);
+    // The drive stays but answers no query and reads nothing, like an empty floppy drive.
+    FakeDrive& removeMedium();
+
+    std::vector<std::byte> bytesAt(std::uint64_t offset, std::size_t length) const;
+    static std::byte patternAt(std::uint64_t offset);
+
+    char letter() const { return letter_; }
+    int opens() const { return opens_; }
+    std::string toString() const;
+
+  private:
+    friend class FakeDrives;
+    friend class FakeVolumeHandle;
+    static constexpr std::size_t kPage = 4096;
+
+    bool unreadable(std::uint64_t offset, std::uint64_t length) const;
+    std::byte byteAt(std::uint64_t offset) const;
+    void putByte(std::uint64_t offset, std::byte b);
+
+    char letter_;
+    bool medium_ = true;
+    bool hasIdentity_ = false;
+    VolumeIdentity identity_;
+    bool hasGeometry_ = false;
+    VolumeClusters clusters_;
+    bool hasBytes_ = false;
+    VolumeBytes bytes_;
+    std::uint64_t size_ = 0;
+    std::map<std::uint64_t, std::array<std::byte, kPage>> pages_;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> unreadable_; // [begin, end)
+    int opens_ = 0;
+};
+
+class FakeDrives : public Volumes, public RawVolumes {
+  public:
+    FakeDrive& addDrive(char letter);
+    FakeDrive& drive(char letter);
+
+    // Every volume opened, on every drive.
+    int opens() const;
+    // What was asked, in order: "identity C:\", "bytes C:\", "clusters C:\", "open c: read",
+    // "seek 0x200", "read 512", "write 512".
+    std::vector<std::string> log() const;
+    std::string toString() const;
+
+    std::optional<VolumeIdentity> identity(const std::string& root) override;
+    std::optional<VolumeBytes> spaceInBytes(const std::string& root) override;
+    std::optional<VolumeClusters> spaceInClusters(const std::string& root) override;
+    std::unique_ptr<RawVolume> open(char letter, VolumeAccess access) override;
+
+  private:
+    friend class FakeVolumeHandle;
+    FakeDrive* find(char letter);
+    FakeDrive* findRoot(const std::string& root, bool needBackslash);
+    void note(std::string line);
+
+    mutable std::recursive_mutex lock_;
+    std::map<char, FakeDrive> drives_;
+    std::vector<std::string> log_;
+};
+
+} // namespace os::fake

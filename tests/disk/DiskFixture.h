@@ -1,0 +1,48 @@
+// Every disk test runs against fresh fakes of the version query, the drives and the VWIN32
+// device, and from the device state of a freshly started process.
+#pragma once
+
+#include "disk/RawDiskAccess.h"
+#include "os/Seam.h"
+#include "os/fake/FakeDrives.h"
+#include "os/fake/FakeVersion.h"
+#include "os/fake/FakeVwin32.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <vector>
+
+class DiskFixture : public ::testing::Test {
+  protected:
+    DiskFixture() {
+        disk::ReleaseVWin32Handle();
+        disk::RawDiskLastError = 0;
+    }
+    ~DiskFixture() override { disk::ReleaseVWin32Handle(); }
+
+    // What a failing assertion shows of the fakes.
+    std::string state() const {
+        return version.toString() + "\n" + drives.toString() + "\n" + device.toString();
+    }
+
+    os::fake::FakeVersion version;
+    os::fake::FakeDrives drives;
+    os::fake::FakeVwin32 device;
+
+  private:
+    os::Scoped<os::Version> versionSlot{version};
+    os::Scoped<os::Volumes> volumesSlot{drives};
+    os::Scoped<os::RawVolumes> rawSlot{drives};
+    os::Scoped<os::Vwin32> deviceSlot{device};
+};
+
+inline std::vector<std::byte> bytesOf(std::initializer_list<int> values) {
+    std::vector<std::byte> out;
+    for (int v : values) out.push_back(static_cast<std::byte>(v));
+    return out;
+}
+
+inline std::vector<std::byte> filled(std::size_t n, int value) {
+    return std::vector<std::byte>(n, static_cast<std::byte>(value));
+}

@@ -1,0 +1,178 @@
+#include "DiskFixture.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+constexpr std::uint8_t driveC = 'C' - 64;
+
+// An 8 GB NT volume C: of 512-byte sectors, 8 sectors to the cluster.
+class NtRoad : public DiskFixture {
+  protected:
+    NtRoad() {
+        version.windowsXP();
+        drives.addDrive('C').setGeometry(512, 8, 0x200000, 0x1000);
+        drives.addDrive('A').removeMedium();
+    }
+    os::fake::FakeDrive& c() { return drives.drive('C'); }
+    std::vector<std::string> asked() const { return drives.log(); }
+    bool logged(const std::string& line) const {
+        const auto log = asked();
+        return std::find(log.begin(), log.end(), line) != log.end();
+    }
+    std::vector<std::byte> buffer = filled(64 * 512, 0);
+};
+
+TEST_F(NtRoad, ReadsTheSectorsAtTheirOffset) {
+    ASSERT_TRUE(disk::ReadSectors(driveC, 100, 2, buffer.data())) << state();
+    EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 1024, c().bytesAt(100 * 512, 1024).begin()));
+    EXPECT_EQ(drives.opens(), 1);
+    EXPECT_TRUE(logged("open C: read"));
+    EXPECT_TRUE(logged("seek 0xc800"));
+    EXPECT_TRUE(logged("read 1024"));
+}
+
+// Offsets past 7FFFFFFFh and past 4 GB are passed whole.
+TEST_F(NtRoad, OffsetsAbove32BitsArePassedWhole) {
+    for (std::uint32_t sector : {0x400001u, 0x800001u, 0xFFFFF0u}) {
+        const std::uint64_t offset = std::uint64_t(sector) * 512;
+        ASSERT_TRUE(disk::ReadSectors(driveC, sector, 1, buffer.data())) << std::hex << sector << state();
+        EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 512, c().bytesAt(offset, 512).begin()));
+        EXPECT_EQ(asked()[asked().size() - 2], "seek 0x" + [&] {
+            std::ostringstream s;
+            s << std::hex << offset;
+            return s.str();
+        }());
+    }
+}
+
+TEST_F(NtRoad, WriteLandsAtItsOffset) {
+    const auto data = filled(512, 0xE5);
+    ASSERT_TRUE(disk::WriteSectors(driveC, 0x400001, 1, data.data())) << state();
+    EXPECT_EQ(c().bytesAt(0x400001ull * 512, 512), data);
+    EXPECT_NE(c().bytesAt(0x400000ull * 512, 512), data);
+    EXPECT_TRUE(logged("open C: write"));
+}
+
+TEST_F(NtRoad, ReadPastTheEndFails) {
+    const std::uint32_t last = 0x200000u * 8 - 1;
+    EXPECT_TRUE(disk::ReadSectors(driveC, last - 31, 32, buffer.data()));
+    EXPECT_FALSE(disk::ReadSectors(driveC, last - 15, 32, buffer.data()));
+    EXPECT_FALSE(disk::WriteSectors(driveC, last - 15, 32, buffer.data()));
+}
+
+TEST_F(NtRoad, UnreadableSectorFailsTheRead) {
+    c().markUnreadable(40 * 512 + 100, 1);
+    EXPECT_FALSE(disk::ReadSectors(driveC, 32, 32, buffer.data())) << state();
+    EXPECT_TRUE(disk::ReadSectors(driveC, 0, 32, buffer.data()));
+    EXPECT_TRUE(disk::ReadSectors(driveC, 41, 32, buffer.data()));
+}
+
+TEST_F(NtRoad, NoMediumOpensNothing) {
+    const std::uint8_t driveA = 'A' - 64;
+    EXPECT_FALSE(disk::ReadSectors(driveA, 0, 1, buffer.data()));
+    EXPECT_FALSE(disk::WriteSectors(driveA, 0, 1, buffer.data()));
+    EXPECT_FALSE(disk::ReadCluster(driveA, 0, buffer.data()));
+    EXPECT_EQ(drives.opens(), 0) << state();
+}
+
+TEST_F(NtRoad, NoSuchDriveFails) {
+    EXPECT_FALSE(disk::ReadSectors('Q' - 64, 0, 1, buffer.data()));
+    EXPECT_FALSE(disk::WriteSectors('Q' - 64, 0, 1, buffer.data()));
+}
+
+// A volume the system will not open (access refused) gives false.
+class OpenRefused : public os::fake::FakeDrives {
+  public:
+    std::unique_ptr<os::RawVolume> open(char, os::VolumeAccess) override { return nullptr; }
+};
+
+TEST_F(NtRoad, VolumeThatWillNotOpenFails) {
+    OpenRefused refusing;
+    os::Scoped<os::RawVolumes> slot(refusing);
+    EXPECT_FALSE(disk::ReadSectors(driveC, 0, 1, buffer.data()));
+    EXPECT_FALSE(disk::WriteSectors(driveC, 0, 1, buffer.data()));
+}
+
+TEST_F(NtRoad, LowerCaseLetterIsRebuiltAndWorks) {
+    const std::uint8_t lowerC = 'c' - 64;
+    ASSERT_TRUE(disk::ReadSectors(lowerC, 3, 1, buffer.data())) << state();
+    EXPECT_TRUE(logged("clusters c:\\"));
+    EXPECT_TRUE(logged("open c: read"));
+    EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 512, c().bytesAt(3 * 512, 512).begin()));
+}
+
+TEST_F(NtRoad, LeavesRawDiskLastErrorAlone) {
+    disk::RawDiskLastError = 0x12345;
+    EXPECT_TRUE(disk::ReadSectors(driveC, 0, 1, buffer.data()));
+    EXPECT_FALSE(disk::ReadSectors(driveC, 0xFFFFFFF0u, 1, buffer.data()));
+    EXPECT_EQ(disk::RawDiskLastError, 0x12345u);
+}
+
+TEST_F(NtRoad, AFailedReadIsFinal) {
+    EXPECT_FALSE(disk::ReadSectors('A' - 64, 0, 1, buffer.data()));
+    EXPECT_FALSE(disk::WriteSectors('A' - 64, 0, 1, buffer.data()));
+    EXPECT_EQ(device.openAttempts(), 0);
+}
+
+TEST_F(NtRoad, ClusterZeroIsTheFirstSectorsOfTheVolume) {
+    ASSERT_TRUE(disk::ReadCluster(driveC, 0, buffer.data()));
+    EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 4096, c().bytesAt(0, 4096).begin()));
+    ASSERT_TRUE(disk::ReadCluster(driveC, 5, buffer.data()));
+    EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 4096, c().bytesAt(5 * 4096, 4096).begin()));
+    EXPECT_TRUE(logged("read 4096"));
+}
+
+TEST_F(NtRoad, ClusterOfADriveWithoutClusterSizeFails) {
+    drives.addDrive('D').setGeometry(512, 0, 100, 0);
+    EXPECT_FALSE(disk::ReadCluster('D' - 64, 0, buffer.data()));
+    EXPECT_EQ(drives.opens(), 0);
+}
+
+// Win32s has neither road for sectors, but its clusters take the NT road.
+TEST_F(NtRoad, Win32s) {
+    version.win32s();
+    EXPECT_FALSE(disk::ReadSectors(driveC, 0, 1, buffer.data()));
+    EXPECT_FALSE(disk::WriteSectors(driveC, 0, 1, buffer.data()));
+    EXPECT_EQ(drives.opens(), 0);
+    EXPECT_TRUE(disk::ReadCluster(driveC, 1, buffer.data()));
+    EXPECT_EQ(drives.opens(), 1);
+    EXPECT_EQ(device.openAttempts(), 0);
+}
+
+// ---- dispatch on Windows 95/98/ME -----------------------------------------------------
+
+class NinexDispatch : public NtRoad {
+  protected:
+    NinexDispatch() { version.windows98(); }
+};
+
+TEST_F(NinexDispatch, SectorsGoThroughTheDevice) {
+    EXPECT_TRUE(disk::ReadSectors(driveC, 10, 1, buffer.data()));
+    EXPECT_TRUE(disk::WriteSectors(driveC, 10, 1, buffer.data()));
+    const auto s = device.sent();
+    ASSERT_EQ(s.size(), 4u) << state();
+    EXPECT_EQ(s[0].code, 6u);
+    EXPECT_EQ(s[0].regs.EDX, driveC);
+    EXPECT_EQ(drives.opens(), 0);
+}
+
+TEST_F(NinexDispatch, ClusterUsesTheAdjustedClusterSize) {
+    // 8 GB at 64 sectors per cluster: 16 after the adjustment.
+    drives.addDrive('D').setGeometry(512, 64, 0xFFFF, 0).setSpaceInBytes(8ull << 30, 0);
+    EXPECT_TRUE(disk::ReadCluster('D' - 64, 3, buffer.data()));
+    const auto s = device.sent();
+    ASSERT_EQ(s.size(), 1u) << state();
+    ASSERT_TRUE(s[0].block.has_value());
+    EXPECT_EQ(+s[0].block->StartSector, 48u);
+    EXPECT_EQ(+s[0].block->SectorCount, 16u);
+}
+
+TEST_F(NinexDispatch, ClusterOfTwoSectorsOnALargeVolumeFails) {
+    drives.addDrive('D').setGeometry(512, 2, 0xFFFF, 0).setSpaceInBytes(0x80000000, 0);
+    EXPECT_FALSE(disk::ReadCluster('D' - 64, 0, buffer.data()));
+    EXPECT_TRUE(device.sent().empty());
+}
+
+} // namespace
