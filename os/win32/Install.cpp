@@ -8,6 +8,10 @@ void installAll() {
     installDynamicLibrary();
     installFiles();
     installProcess();
+    installVersion();
+    installVolumes();
+    installRawVolumes();
+    installVwin32();
 }
 
 } // namespace os::win32

@@ -6,4 +6,8 @@ void installAll();
 void installDynamicLibrary();
 void installFiles();
 void installProcess(); // the process, token groups, the format dialog
+void installVersion();    // the version records
+void installVolumes();    // volume identity and free space
+void installRawVolumes(); // raw volume handles
+void installVwin32();     // the VWIN32 device
 } // namespace os::win32

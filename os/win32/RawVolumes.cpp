@@ -1,0 +1,60 @@
+#include "os/RawVolumes.h"
+
+#include "os/Seam.h"
+#include "os/win32/Install.h"
+#include "os/win32/KernelHandle.h"
+
+#include <string>
+
+namespace os::win32 {
+
+namespace {
+
+class Win32RawVolume : public RawVolume {
+  public:
+    explicit Win32RawVolume(KernelHandle handle) : handle_(std::move(handle)) {}
+
+    bool seek(std::uint64_t offset) override {
+        LONG high = static_cast<LONG>(offset >> 32);
+        const DWORD low = SetFilePointer(handle_.get(), static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN);
+        return low != INVALID_SET_FILE_POINTER || GetLastError() == NO_ERROR;
+    }
+
+    bool read(void* buffer, std::uint32_t length, std::uint32_t& done) override {
+        DWORD n = 0;
+        const bool ok = ReadFile(handle_.get(), buffer, length, &n, nullptr) != 0;
+        done = ok ? n : 0;
+        return ok;
+    }
+
+    bool write(const void* buffer, std::uint32_t length, std::uint32_t& done) override {
+        DWORD n = 0;
+        const bool ok = WriteFile(handle_.get(), buffer, length, &n, nullptr) != 0;
+        done = ok ? n : 0;
+        return ok;
+    }
+
+  private:
+    KernelHandle handle_;
+};
+
+class Win32RawVolumes : public RawVolumes {
+  public:
+    std::unique_ptr<RawVolume> open(char letter, VolumeAccess access) override {
+        const std::string name = std::string("\\\\.\\") + letter + ":";
+        KernelHandle h(CreateFileA(name.c_str(), access == VolumeAccess::Read ? GENERIC_READ : GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                   nullptr));
+        if (!h.valid()) return nullptr;
+        return std::make_unique<Win32RawVolume>(std::move(h));
+    }
+};
+
+} // namespace
+
+void installRawVolumes() {
+    static Win32RawVolumes volumes;
+    install<RawVolumes>(&volumes);
+}
+
+} // namespace os::win32
