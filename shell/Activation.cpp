@@ -1,0 +1,19 @@
+// Each activation of the main window: the media manager, the names of the two list files, and
+// the hidden folder outline of the whole-medium copy.
+#include "engines/CopyJob.h"
+#include "engines/DriveRecord.h"
+#include "shell/Form1.h"
+#include "shell/Globals.h"
+#include "shell/Settings.h"
+
+namespace shell {
+
+void TForm1::FormActivate(vcl::TObject*) {
+    if (Settings[setting::ManagerWithProgram] == 1)
+        vcl::ExecuteFile(ProgramDir + "\\norvane.exe", "", "", vcl::sw::Hide, this);
+    engines::JobFile.assign(ProgramDir + "\\databaza.qrv");
+    engines::DriveFile.assign(ProgramDir + "\\drives.qrv");
+    DirectoryOutline1->setDirectory("C:\\");
+}
+
+} // namespace shell

@@ -1,0 +1,280 @@
+#include "shell/Form1.h"
+
+#include "audio/CDRIP.h"
+#include "audio/LameCoder.h"
+#include "os/Process.h"
+#include "os/Security.h"
+#include "os/Seam.h"
+#include "shell/Globals.h"
+#include "shell/Settings.h"
+
+namespace shell {
+
+TForm1* Form1 = nullptr;
+
+void resetEX(const std::string& Path) {
+    auto& files = os::get<os::Files>();
+    auto attributes = files.attributes(Path);
+    if (attributes && (*attributes & os::attr::ReadOnly))
+        files.setAttributes(Path, *attributes & ~os::attr::ReadOnly);
+}
+
+TForm1::TForm1(vcl::TComponent* owner, audio::LameLibrary& lame, audio::CDRipLibrary& cdrip)
+    : vcl::TForm(owner, "Form1") {
+    Form1 = this;
+    buildDesign();
+    lameCoder_ = std::make_unique<audio::TLameCoder>(lame);
+    LameCoder1 = lameCoder_.get();
+    // The ripper reads its first table of contents now, before the texts are loaded; the track
+    // word comes from the track list's help keyword at every read.
+    cdrip_ = std::make_unique<audio::TCDRIP>(
+        cdrip, [] { return Form1 ? Form1->CheckListBox1->helpKeyword() : std::string(); },
+        [] { vcl::Application->ProcessMessages(); });
+    CDRIP1 = cdrip_.get();
+    CDRIP1->SetCoder(LameCoder1);
+    CDRIP1->SetCDRomNum(0);
+    CDRIP1->Encode = true;
+    CDRIP1->Speed = 32;
+    CDRIP1->Version = "111";
+}
+
+TForm1::~TForm1() {
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+bool TForm1::IsAdmin() { return os::get<os::Security>().tokenHoldsGroup(os::administratorsSid()); }
+
+void TForm1::FormCreate(vcl::TObject* Sender) {
+    if (Sender == SpeedButton12) {
+        languagePart();
+        return;
+    }
+    fullCreation();
+    languagePart();
+    // The first table of contents was read before the track word was known; read it again so
+    // that its lines carry the word like every later one.
+    if (CDRIP1->Tracks.Count() > 0) {
+        CDRIP1->Tracks.Clear();
+        CDRIP1->ReadToc();
+    }
+}
+
+namespace {
+
+// The MP3 settings as the encoder takes them; a value outside a row leaves its property alone.
+void applyMp3Settings(audio::TLameCoder& coder) {
+    static const unsigned bitrates[] = {96, 128, 160, 192, 256, 320};
+    static const unsigned maxBitrates[] = {160, 192, 256, 320};
+    static const unsigned sampleRates[] = {22050, 32000, 44100};
+    if (unsigned v = Settings[setting::Mp3Bitrate]; v < std::size(bitrates))
+        coder.SetBitrate(bitrates[v]);
+    if (unsigned v = Settings[setting::Mp3MaxBitrate]; v < std::size(maxBitrates))
+        coder.SetMaxBitrate(maxBitrates[v]);
+    if (unsigned v = Settings[setting::Mp3SampleRate]; v < std::size(sampleRates))
+        coder.SetSampleRate(sampleRates[v]);
+    coder.SetEnableVBR(Settings[setting::Mp3Vbr] == 1 ? audio::LameTrue : 0);
+    coder.SetWriteVBRHeader(Settings[setting::Mp3Vbr] == 1 ? audio::LameTrue : 0);
+    coder.SetMode(Settings[setting::Mp3Stereo] == 1 ? audio::STEREO : audio::MONO);
+}
+
+} // namespace
+
+void TForm1::fullCreation() {
+    auto& messages = os::get<os::Messages>();
+    RestoreMsg = messages.registerMessage("NaseAplikace");
+    OldWndProc = vcl::replaceWindowProc(*this, [this](os::WindowHandle w, std::uint32_t m, os::MessageParam wp,
+                                                      os::MessageLong lp) { return MainWndProc(w, m, wp, lp); });
+    Randomize();
+
+    resetEX(settingsPath());
+    readSettings(settingsPath(), 11);
+
+    const std::size_t size = blockSize();
+    ReadBuffer.assign(size, 0);
+    ZeroBlock.assign(size, 0);
+    PatternBlock.assign(size, 0);
+    for (int i = 1; i <= 4; ++i)
+        PatternBlock[i] = static_cast<std::uint8_t>(Random(255));
+
+    applyMp3Settings(*LameCoder1);
+
+    BackBitmap = vcl::TBitmap();
+    BackBitmap.loadFromFile(schemeFile("back.bmp"));
+    Image1->loadPicture(schemeFile("minimize.bmp"));
+    Image2->loadPicture(schemeFile("close.bmp"));
+    Image3->loadPicture(schemeFile("open.bmp"));
+    Image4->loadPicture(schemeFile("save.bmp"));
+    Image5->loadPicture(schemeFile("help.bmp"));
+    resetEX(schemeFile("colours.ini"));
+
+    {
+        os::TextReader colours(schemeFile("colours.ini"));
+        ControlColour = static_cast<vcl::TColor>(readNumber(colours));
+        TextColour = static_cast<vcl::TColor>(readNumber(colours));
+    }
+
+    font().setColor(TextColour);
+    for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{
+             ComboBox1, ComboBox2, ComboBox3, DriveComboBox1, Edit1, Edit2, LabeledEdit1, LabeledEdit2,
+             FilterComboBox1, CheckListBox1, SpinEdit1, StringGrid1})
+        c->setColor(ControlColour);
+    for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{
+             Label1, Label2, Label3, Label4, Label5, Label6, SpeedButton1, SpeedButton2, SpeedButton3,
+             SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton7, SpeedButton8, SpeedButton9, SpeedButton10,
+             SpeedButton11, SpeedButton12, SpeedButton13, SpeedButton14, SpeedButton15, SpeedButton16,
+             SpeedButton17, SpeedButton23, SpeedButton27, SpeedButton28, SpeedButton34, SpeedButton35})
+        c->font().setColor(TextColour);
+    Gauge1->setForeColor(ControlColour);
+    Gauge1->setBackColor(ControlColour);
+
+    static const vcl::TPCheckImage pictures[] = {vcl::igCrossBlue, vcl::igHookRed, vcl::igCrossGreen};
+    for (auto* box : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, checkbox6})
+        box->setImageType(pictures[Settings[setting::Scheme]]);
+}
+
+void TForm1::languagePart() {
+    const std::string language = langFilePath();
+    resetEX(language);
+    readLangTexts(language);
+
+    CheckBox4->setChecked(Settings[setting::ManagerAtLogon] == 1);
+    CheckBox5->setChecked(Settings[setting::ManagerWithProgram] == 1);
+
+    Label1->setAlignment(vcl::taCenter);
+    Label1->setCaption(LangTexts[0]);
+    prisposob(Label1, 37, LangTexts[0], 12, 10);
+    Label2->setCaption(LangTexts[1]);
+    Label3->setBounds(210, 200, 206, 90);
+    Label3->setWordWrap(true);
+    Label3->setAlignment(vcl::taCenter);
+    Label3->setCaption(LangTexts[2]);
+
+    // Caption, entry, fitting limit (0: none).
+    struct Caption {
+        vcl::TControl* control;
+        int entry;
+        int limit;
+    };
+    const Caption captions[] = {
+        {SpeedButton1, 3, 0},   {SpeedButton2, 4, 0},   {SpeedButton3, 5, 23},  {SpeedButton4, 6, 0},
+        {SpeedButton8, 7, 23},  {SpeedButton5, 8, 0},   {SpeedButton6, 9, 0},   {SpeedButton7, 10, 24},
+        {SpeedButton9, 11, 0},  {SpeedButton11, 12, 0}, {SpeedButton10, 150, 0},
+    };
+    auto apply = [this](const Caption& c) {
+        c.control->setCaption(LangTexts[c.entry]);
+        if (c.limit)
+            prisposob(c.control, c.limit, LangTexts[c.entry], 8, 7);
+    };
+    for (const auto& c : captions)
+        apply(c);
+    OpenDialog1->setTitle(LangTexts[31]);
+    SaveDialog1->setTitle(LangTexts[32]);
+    const Caption more[] = {
+        {CheckBox1, 33, 0},      {CheckBox2, 34, 0},      {CheckBox3, 35, 0},      {checkbox6, 190, 20},
+        {SpeedButton13, 36, 0},  {SpeedButton14, 37, 0},  {SpeedButton15, 38, 0},  {SpeedButton16, 43, 23},
+        {SpeedButton17, 44, 23}, {CheckBox4, 60, 25},     {CheckBox5, 61, 25},
+    };
+    for (const auto& c : more)
+        apply(c);
+    FilterComboBox1->setFilter(LangTexts[53]);
+    const Caption buttons[] = {
+        {SpeedButton20, 74, 18}, {SpeedButton21, 75, 21}, {SpeedButton22, 76, 21}, {SpeedButton23, 80, 21},
+    };
+    for (const auto& c : buttons)
+        apply(c);
+    CheckListBox1->setHelpKeyword(LangTexts[84]);
+    const Caption rest[] = {
+        {SpeedButton24, 89, 17},  {SpeedButton25, 90, 17},  {SpeedButton26, 91, 17},  {SpeedButton27, 92, 24},
+        {SpeedButton28, 110, 0},  {SpeedButton29, 111, 17}, {SpeedButton30, 113, 17}, {SpeedButton31, 136, 22},
+        {SpeedButton32, 142, 16}, {SpeedButton33, 143, 16},
+    };
+    for (const auto& c : rest)
+        apply(c);
+    SpinEdit1->setHint(LangTexts[112]);
+    setHint(LangTexts[132]);
+    i1->setCaption(LangTexts[209]);
+    i2->setCaption(LangTexts[210]);
+    Image1->setHint(LangTexts[213]);
+    Image2->setHint(LangTexts[214]);
+    Image5->setHint(LangTexts[220]);
+
+    vcl::Application->setHelpFile(helpFilePath());
+}
+
+void TForm1::prisposob(vcl::TControl* Control, int Limit, const std::string& Text, int NormalSize, int SmallSize) {
+    if (!vcl::isExactly<vcl::TLabel>(Control) && !vcl::isExactly<vcl::TSpeedButton>(Control) &&
+        !vcl::isExactly<vcl::TPCheck>(Control))
+        return;
+    if (static_cast<int>(Text.size()) > Limit) {
+        Control->font().setSize(SmallSize);
+        Control->font().setName("Tahoma");
+    } else {
+        Control->font().setSize(NormalSize);
+        if (!(vcl::isExactly<vcl::TLabel>(Control) && Control->name() == "Label1"))
+            Control->font().setName("Arial");
+    }
+}
+
+os::MessageLong TForm1::MainWndProc(os::WindowHandle Wnd, std::uint32_t Msg, os::MessageParam WParam,
+                                    os::MessageLong LParam) {
+    if (RestoreMsg != 0 && Msg == RestoreMsg) {
+        auto& messages = os::get<os::Messages>();
+        const os::WindowHandle application = vcl::Application->handle();
+        messages.send(application, os::msg::SysCommand, os::msg::ScRestore, 0);
+        messages.setForeground(application);
+        return 0;
+    }
+    return OldWndProc ? OldWndProc(Wnd, Msg, WParam, LParam) : 0;
+}
+
+void TForm1::FormPaint(vcl::TObject*) {
+    canvas().draw(0, 0, BackBitmap);
+    canvas().brush().style = vcl::bsClear;
+}
+
+void TForm1::FormDestroy(vcl::TObject*) {
+    if (OldWndProc)
+        vcl::restoreWindowProc(*this, OldWndProc);
+}
+
+namespace {
+// Runs a button's click handler as a press of the button would, whatever its enabled state.
+void press(vcl::TSpeedButton* button) {
+    if (button->OnClick)
+        vcl::fire(*button, button->OnClick, button);
+}
+} // namespace
+
+void TForm1::SpeedButton10Click(vcl::TObject*) {
+    auto& process = os::get<os::Process>();
+    if (SpeedButton13->enabled()) {
+        process.exitNow(0);
+        return;
+    }
+    press(SpeedButton14); // holds the running job while the question is open
+    if (vcl::MessageDlg(LangTexts[62], vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) != vcl::mrYes) {
+        press(SpeedButton14);
+        return;
+    }
+    // A failing stop (the job list cannot be written) raises here: the error box reports it and
+    // the program goes on.
+    press(SpeedButton15);
+    process.exitNow(0);
+}
+
+void TForm1::Image1Click(vcl::TObject*) { vcl::Application->Minimize(); }
+
+namespace {
+void setMenuEnabled(bool enabled) {
+    for (auto* b : {Form1->SpeedButton1, Form1->SpeedButton2, Form1->SpeedButton3, Form1->SpeedButton4,
+                    Form1->SpeedButton5, Form1->SpeedButton6, Form1->SpeedButton7, Form1->SpeedButton8,
+                    Form1->SpeedButton9, Form1->SpeedButton10})
+        b->setEnabled(enabled);
+}
+} // namespace
+
+void TForm1::znemozni() { setMenuEnabled(false); }
+void TForm1::umozni() { setMenuEnabled(true); }
+
+} // namespace shell
