@@ -80,8 +80,10 @@ std::uint32_t TLameCoder::PrepareStream() {
     config_.set(O::VbrHeader, writeVbrHeader_);
     config_.set(O::VbrOn, enableVbr_);
     config_.set(O::VbrQualityField, std::uint32_t(vbrQuality_));
-    return library_.beInitStream(config_.bytes.data(), &samplesPerChunk_, &mp3BufferSize_,
-                                 &stream_);
+    const std::uint32_t result =
+        library_.beInitStream(config_.bytes.data(), &samplesPerChunk_, &mp3BufferSize_, &stream_);
+    headerPending_ = result == 0 && writeVbrHeader_ != 0;
+    return result;
 }
 
 std::uint32_t TLameCoder::EncodeChunk(const std::int16_t* samples, std::uint8_t* output,
@@ -94,5 +96,12 @@ std::uint32_t TLameCoder::FlushStream(std::uint8_t* output, std::uint32_t& outCo
 }
 
 void TLameCoder::CloseStream() { library_.beCloseStream(stream_); }
+
+std::uint32_t TLameCoder::CompleteVBRHeader(const std::string& mp3FileName) {
+    if (!headerPending_)
+        return 0;
+    headerPending_ = false;
+    return library_.beWriteVBRHeader(mp3FileName.c_str());
+}
 
 } // namespace audio

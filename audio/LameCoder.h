@@ -77,15 +77,20 @@ class LameLibrary {
     // Writes the stream's last bytes. 0 on success.
     virtual std::uint32_t beDeinitStream(HBE_STREAM stream, std::uint8_t* output,
                                          std::uint32_t* outCount) = 0;
+    // Ends the stream. With a VBR header asked for, the library keeps the stream's totals
+    // for beWriteVBRHeader.
     virtual std::uint32_t beCloseStream(HBE_STREAM stream) = 0;
+    // Fills the header frame at the start of the closed MP3 file with the totals of the last
+    // stream closed with a VBR header asked for, and frees that stream. 0 on success.
+    virtual std::uint32_t beWriteVBRHeader(const char* mp3FileName) = 0;
 };
 
 // The library file the program binds when it starts.
 inline constexpr const char* LameLibraryName = "LAME_ENC.DLL";
 
-// Loads LAME_ENC.DLL through the os seam (os::DynamicLibraryLoader) and binds its five calls.
-// nullptr when the library cannot be loaded or lacks one of the five exports; the program
-// does not start then.
+// Loads LAME_ENC.DLL through the os seam (os::DynamicLibraryLoader) and binds its calls.
+// nullptr when the library cannot be loaded or lacks one of them; the program does not start
+// then.
 std::unique_ptr<LameLibrary> bindLameEncoder();
 
 // The encoder library's version record.
@@ -175,6 +180,11 @@ class TLameCoder {
     // The stream's last bytes into `output`.
     std::uint32_t FlushStream(std::uint8_t* output, std::uint32_t& outCount);
     void CloseStream();
+    // The stream's opening frame can only hold the VBR header once the whole stream is known,
+    // so a stream opened with WriteVBRHeader set gets its header here, after the caller has
+    // closed the MP3 file: the library fills that frame in the file from the stream's totals.
+    // 0 on success, also when the last stream asked for no header.
+    std::uint32_t CompleteVBRHeader(const std::string& mp3FileName);
 
     const TEncoderConfig& EncoderConfig() const { return config_; }
     // 16-bit samples, all channels together, that each EncodeChunk takes.
@@ -204,6 +214,7 @@ class TLameCoder {
     HBE_STREAM stream_ = nullptr;
     std::uint32_t samplesPerChunk_ = 0;
     std::uint32_t mp3BufferSize_ = 0;
+    bool headerPending_ = false;
 };
 
 } // namespace audio

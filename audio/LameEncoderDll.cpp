@@ -13,16 +13,17 @@ using BeEncodeChunk = std::uint32_t (*)(HBE_STREAM, std::uint32_t, std::int16_t*
                                         std::uint32_t*);
 using BeDeinitStream = std::uint32_t (*)(HBE_STREAM, std::uint8_t*, std::uint32_t*);
 using BeCloseStream = std::uint32_t (*)(HBE_STREAM);
+using BeWriteVBRHeader = std::uint32_t (*)(const char*);
 
 class LameEncoderDll final : public LameLibrary {
   public:
     explicit LameEncoderDll(std::unique_ptr<os::DynamicLibrary> dll) : dll_(std::move(dll)) {}
 
-    // False when one of the five exports is missing.
+    // False when one of the exports is missing.
     bool bind() {
         return find(version_, "beVersion") && find(init_, "beInitStream") &&
                find(encode_, "beEncodeChunk") && find(deinit_, "beDeinitStream") &&
-               find(close_, "beCloseStream");
+               find(close_, "beCloseStream") && find(header_, "beWriteVBRHeader");
     }
 
     void beVersion(std::uint8_t* version) override { version_(version); }
@@ -40,6 +41,7 @@ class LameEncoderDll final : public LameLibrary {
         return deinit_(stream, output, outCount);
     }
     std::uint32_t beCloseStream(HBE_STREAM stream) override { return close_(stream); }
+    std::uint32_t beWriteVBRHeader(const char* mp3FileName) override { return header_(mp3FileName); }
 
   private:
     template <class F> bool find(F& target, const char* name) {
@@ -53,6 +55,7 @@ class LameEncoderDll final : public LameLibrary {
     BeEncodeChunk encode_ = nullptr;
     BeDeinitStream deinit_ = nullptr;
     BeCloseStream close_ = nullptr;
+    BeWriteVBRHeader header_ = nullptr;
 };
 
 } // namespace
