@@ -3,6 +3,7 @@
 #include "os/Seam.h"
 #include "os/Shell.h"
 #include "shell/Form1.h"
+#include "shell/Dialogs.h"
 #include "shell/Globals.h"
 #include "shell/Text.h"
 
@@ -72,7 +73,7 @@ void TForm1::Image4Click(vcl::TObject*) {
 void TForm1::adresar2(vcl::TObject*) {
     // The dialog is the disk-test and folder dialog; it is placed with its top right corner
     // 10 pixels inside the main window's.
-    auto* dialog = static_cast<vcl::TForm*>(vcl::Application->findComponent("Form2"));
+    auto* dialog = Form2;
     if (!dialog)
         return;
     dialog->setBounds(left() + width() - dialog->width() - 10, top() + 10, dialog->width(), dialog->height());

@@ -1,0 +1,72 @@
+#include "shell/Startup.h"
+
+#include "disk/RawDiskAccess.h"
+#include "os/Files.h"
+#include "os/Process.h"
+#include "os/Seam.h"
+#include "shell/Dialogs.h"
+#include "shell/Form1.h"
+#include "shell/Globals.h"
+#include "shell/Settings.h"
+
+namespace shell {
+
+const char* const AdminMessage =
+    "..:: slovensky ::..\rVelmora 3 vy\x9E""aduje k svojmu spr\xE1venmu fungovaniu prihl\xE1sen\xE9ho "
+    "u\x9E\xEDvate\xBE""a s administr\xE1torsk\xFDmi pr\xE1vami. Prihl\xE1ste sa preto pros\xEDm "
+    "ako administr\xE1tor.\r\r..:: \xE8""esky ::..\rVelmora 3 vy\x9E""aduje ke sv\xE9mu spr\xE1venmu "
+    "fungov\xE1n\xED p\xF8ihla\x9A""eneho u\x9E\xEDvatele s administr\xE1torsk\xFDmi pr\xE1vy. "
+    "P\xF8ihla\x9Ate se proto pros\xEDm jako administr\xE1tor.\r\r..:: english ::..\rVelmora 3 "
+    "requires an administrator rights to run correctly. Please login as an administrator and try "
+    "again.";
+
+namespace {
+
+// Steps 1 to 4: the program directory and the two reads.
+void readStartFiles() {
+    os::FileMode = os::Access::ReadWrite;
+    ProgramDir = os::get<os::Files>().currentDirectory();
+    if (ProgramDir.size() > 1 && ProgramDir.back() == '\\')
+        ProgramDir.pop_back();
+    readSettings(settingsPath(), 10);
+    // A block size outside the three is refused here: the copy buffers are sized by it.
+    blockSize();
+    readLangTexts(langFilePath());
+}
+
+// Windows 95, 98 and ME know no administrators.
+bool needsAdministrator() {
+    disk::TWinVersion version;
+    disk::GetWinVersion(version);
+    const std::string family = version.Name.substr(0, 10);
+    return family != "Windows 95" && family != "Windows 98" && family != "Windows ME";
+}
+
+} // namespace
+
+int StartUp(audio::LameLibrary& lame, audio::CDRipLibrary& cdrip) {
+    try {
+        readStartFiles();
+        if (needsAdministrator() && !TForm1::IsAdmin()) {
+            vcl::MessageDlg(AdminMessage, vcl::mtInformation, {vcl::mbOK});
+            os::get<os::Process>().exitNow(0);
+            return 0;
+        }
+        if (os::get<os::Process>().createMutex("Velmora 3") == os::MutexResult::AlreadyExists) {
+            auto& messages = os::get<os::Messages>();
+            messages.broadcast(messages.registerMessage("NaseAplikace"), 0, 0);
+            return 0;
+        }
+        vcl::Application->setTitle("Velmora 3.1");
+        vcl::Application->CreateForm<TForm1>(lame, cdrip);
+        vcl::Application->CreateForm<TForm2>();
+        vcl::Application->CreateForm<Tid3form>();
+    } catch (const std::exception& error) {
+        vcl::MessageDlg(error.what(), vcl::mtError, {vcl::mbOK});
+        return 1;
+    }
+    vcl::Application->Run();
+    return 0;
+}
+
+} // namespace shell
