@@ -42,6 +42,10 @@ class TApplication : public TComponent {
     bool terminated() const { return terminated_; }
     // Handles the messages waiting now, posted calls included, and returns.
     void ProcessMessages();
+    // Realises the controls created on shown forms since the last call (the message pump does).
+    void realizeForms();
+    // Every form of the application, in creation order.
+    std::vector<TForm*> forms() const;
     void Minimize();
     void Restore();
     // The application's own window (restore and foreground act on it).

@@ -32,6 +32,11 @@ class TComponent : public TObject {
     // handler may delete its own control or form.
     std::weak_ptr<void> lifetime() const { return alive_; }
 
+  protected:
+    // Deletes the owned components, last first. A class whose components refer to it calls this
+    // at the start of its own destructor.
+    void destroyComponents();
+
   private:
     std::string name_;
     TComponent* owner_;

@@ -115,7 +115,9 @@ class TControl : public TComponent {
     struct FormTag {};
     TControl(FormTag, TComponent* owner, std::string name);
     // Runs a handler call, reporting its error; false when `this` died during it.
-    bool guarded(const std::function<void()>& call);
+    bool guarded(const std::function<void()>& call) const;
+    // Keeps derived state in step before the peer hears of a change (a label's auto size).
+    virtual void adjust(Property) {}
     void setFormFont(const TFont& font); // from the form, while parentFont
 
   private:
@@ -143,5 +145,8 @@ class TControl : public TComponent {
 
 // Reports an error raised by a handler the way the framework's standard error box does.
 void showException(const std::exception& error);
+// Runs a handler call of `self`, reporting its error in the error box; false when `self` was
+// destroyed during the call.
+bool runGuarded(const TComponent& self, const std::function<void()>& call);
 
 } // namespace vcl

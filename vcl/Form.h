@@ -61,6 +61,10 @@ class TForm : public TControl {
     // Runs the creation handler, reporting its error as the framework does; called by
     // TApplication::CreateForm after the constructor.
     void doCreate();
+    // Runs the destruction handler once, while the whole form still exists; the application
+    // runs it for its forms before deleting them, Release before deleting its form. A form
+    // deleted directly does not run it.
+    void doDestroy();
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;

@@ -33,6 +33,7 @@ HelpDocument parseHelp(std::string_view text, std::string path = {});
 
 // Messages for the error box.
 std::string helpFileMissingText(const std::string& path);
+std::string helpEmptyText(const std::string& path);
 std::string helpTopicMissingText(const std::string& path, const std::string& context);
 
 // Reads and parses the file through the os file layer and shows it at the topic (empty: the

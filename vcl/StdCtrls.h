@@ -26,6 +26,9 @@ class TLabel : public TControl {
     bool transparent() const { return transparent_; }
     void setTransparent(bool on);
 
+  protected:
+    void adjust(Property what) override;
+
   private:
     void fit();
     bool autoSize_ = true;

@@ -27,6 +27,9 @@ void Queue(std::function<void()> call);
 std::size_t runPostedCalls();
 // Calls waiting for the main thread.
 std::size_t postedCalls();
+// Forgets the calls waiting (the application ends); a worker waiting in Synchronize gets an
+// Exception instead of its call's end.
+void dropPostedCalls();
 
 // Starts a worker that is never joined. Workers are counted, so that a test can wait for them.
 void StartWorker(std::function<void()> body);

@@ -1,0 +1,165 @@
+#include "vcl/Form.h"
+
+#include "vcl/Application.h"
+#include "vcl/Threads.h"
+
+#include <algorithm>
+
+namespace vcl {
+
+TForm::TForm(TComponent* owner, std::string name) : TControl(FormTag{}, owner, std::move(name)) {
+    form_ = this;
+    visible_ = false;
+    width_ = 320;
+    height_ = 240;
+}
+
+TForm::~TForm() {
+    // The controls refer to their form while they go.
+    destroyComponents();
+    peer_.reset();
+}
+
+void TForm::adopt(TControl* control) {
+    controls_.push_back(control);
+}
+
+void TForm::forget(TControl* control) { std::erase(controls_, control); }
+
+TControl* TForm::findControl(const std::string& name) const {
+    auto it = std::find_if(controls_.begin(), controls_.end(), [&](const TControl* c) { return c->name() == name; });
+    return it == controls_.end() ? nullptr : *it;
+}
+
+void TForm::fontOfFormChanged() {
+    for (TControl* control : controls_)
+        if (control->parentFont())
+            control->setFormFont(font());
+}
+
+void TForm::setBorderStyle(TFormBorderStyle style) {
+    if (style == borderStyle_)
+        return;
+    borderStyle_ = style;
+    changed(Property::Layout);
+}
+
+void TForm::setShowHint(bool show) {
+    if (show == formShowHint_)
+        return;
+    formShowHint_ = show;
+    changed(Property::Hint);
+    for (TControl* control : controls_)
+        if (control->parentShowHint())
+            control->changed(Property::Hint);
+}
+
+void TForm::realize() {
+    realized_ = true;
+    TControl::realize();
+    for (size_t i = 0; i < controls_.size(); ++i)
+        controls_[i]->realize();
+}
+
+os::WindowHandle TForm::handle() {
+    if (!realized_)
+        realize();
+    return peer() ? peer()->window() : 0;
+}
+
+void TForm::Show() {
+    realize();
+    shownOnce_ = true;
+    if (visible())
+        return;
+    setVisible(true);
+    fire(*this, OnShow, this);
+}
+
+int TForm::ShowModal() {
+    realize();
+    auto alive = lifetime();
+    modal_ = true;
+    modalResult_ = mrNone;
+    shownOnce_ = true;
+    setVisible(true);
+    fire(*this, OnShow, this);
+    if (alive.expired())
+        return mrCancel;
+    if (modalResult_ == mrNone && visible())
+        backend().runModal(*this);
+    if (alive.expired())
+        return mrCancel;
+    modal_ = false;
+    setVisible(false);
+    return modalResult_ == mrNone ? mrCancel : modalResult_;
+}
+
+void TForm::setModalResult(int result) { modalResult_ = result; }
+
+void TForm::Close() {
+    int action = caHide;
+    auto alive = lifetime();
+    fire(*this, OnClose, this, action);
+    if (alive.expired() || action == caNone)
+        return;
+    if (modal_) {
+        if (modalResult_ == mrNone)
+            modalResult_ = mrCancel;
+        setVisible(false);
+        return;
+    }
+    if (Application && Application->mainForm() == this) {
+        Application->Terminate();
+        return;
+    }
+    if (action == caMinimize) {
+        if (Application)
+            Application->Minimize();
+        return;
+    }
+    setVisible(false);
+    if (action == caFree)
+        Release();
+}
+
+void TForm::Release() {
+    auto alive = lifetime();
+    Queue([this, alive] {
+        if (alive.expired())
+            return;
+        doDestroy();
+        delete this;
+    });
+}
+
+void TForm::doCreate() {
+    guarded([&] { fire(*this, OnCreate, this); });
+}
+
+void TForm::doDestroy() {
+    if (destroyFired_)
+        return;
+    destroyFired_ = true;
+    guarded([&] { fire(*this, OnDestroy, this); });
+}
+
+bool TForm::handlePaint() {
+    canvas_.clear();
+    return guarded([&] { fire(*this, OnPaint, this); });
+}
+
+bool TForm::handleActivate() {
+    return guarded([&] { fire(*this, OnActivate, this); });
+}
+
+bool TForm::handleCloseRequest() {
+    return guarded([&] { Close(); });
+}
+
+void TForm::handleMoved(int left, int top) {
+    left_ = left;
+    top_ = top;
+}
+
+} // namespace vcl
