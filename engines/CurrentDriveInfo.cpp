@@ -1,0 +1,7 @@
+#include "engines/CurrentDriveInfo.h"
+
+namespace engines {
+
+disk::TDriveInfo DriveInfo;
+
+} // namespace engines
