@@ -98,6 +98,8 @@ def check_constraints(entries, table, name, errors, notes):
         if not text:
             errors.append(f"{where} is empty but the program uses it")
             continue
+        if any(ord(ch) < 32 for ch in text):
+            errors.append(f"{where} holds a control character (code 26 would end the file): {text!r}")
         m = re.search(r"exactly (\d+) characters", rule)
         if m and len(text) != int(m.group(1)):
             errors.append(f"{where} has {len(text)} characters, needs exactly {m.group(1)}: {text!r}")
@@ -208,6 +210,7 @@ def self_test():
         ("lang.eng", set_line(55, b"Disk images (*.ima)|*.ima"), "must form"),
         ("lang.eng", set_line(10, b"Copy a file"), "read the same as page titles"),
         ("lang.eng", set_line(41, b"Size:"), "must end with a blank"),
+        ("lang.ger", set_line(12, b"Hil\x1afe"), "control character"),
         ("manager.eng", lambda d: d + b"extra\r\n", "fails on more than 20"),
         ("manager.svk", set_line(1, b""), "entry 2 is empty"),
     ]
