@@ -12,6 +12,9 @@ void installAll() {
     installVolumes();
     installRawVolumes();
     installVwin32();
+    installMessages();
+    installRegistry();
+    installDrives();
 }
 
 } // namespace os::win32

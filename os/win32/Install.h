@@ -10,4 +10,7 @@ void installVersion();    // the version records
 void installVolumes();    // volume identity and free space
 void installRawVolumes(); // raw volume handles
 void installVwin32();     // the VWIN32 device
+void installMessages();   // registered messages, broadcast, window procedures
+void installRegistry();   // the registry
+void installDrives();     // drive types and folder lists
 } // namespace os::win32
