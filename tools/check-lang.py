@@ -13,7 +13,7 @@ What it checks, for every file:
     ("exactly N characters", "trailing blank", "differs from ...", "not shorter than N",
     "one word, no blank");
   - the menu captions and the welcome title differ from each other (the pages are told apart
-    by the title);
+    by the title), and so do the items of each settings list;
   - the file-mask lists: entry 53 and entries 55 + 155 are well-formed dialog filters with the
     ".ima" mask first and the ".iso" mask second;
   - the generated files are what data/lang/generate.py makes of the sources now.
@@ -38,6 +38,9 @@ MAIN_LINES = 225
 MAIN_MAX_LINES = 300
 MANAGER_LINES = 20
 MENU_ENTRIES = [0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 150]
+# Items of one settings list: a list stores the index of the item equal to its text, so two
+# equal items would store the wrong value.
+LIST_ITEMS = [[17, 18, 19, 20], [24, 25, 26], [21, 22, 23, 198, 199, 200], [194, 195, 196]]
 
 
 def parse_numbers(text):
@@ -145,6 +148,14 @@ def check_menu(entries, name, errors):
         seen[key] = k
 
 
+def check_lists(entries, name, errors):
+    for items in LIST_ITEMS:
+        texts = [entries.get(k, "") for k in items]
+        for i, k in enumerate(items):
+            if texts[i] in texts[:i]:
+                errors.append(f"{name}: list items {items[texts.index(texts[i])]} and {k} are equal: {texts[i]!r}")
+
+
 def check_generated(langdir, errors):
     with tempfile.TemporaryDirectory() as tmp:
         subprocess.run([sys.executable, GENERATOR, tmp], check=True)
@@ -176,6 +187,7 @@ def check(langdir, compare_generated=True):
             if kind == "lang":
                 check_filters(entries, path, errors)
                 check_menu(entries, path, errors)
+                check_lists(entries, path, errors)
     if compare_generated:
         check_generated(langdir, errors)
     return errors, notes
@@ -211,6 +223,7 @@ def self_test():
         ("lang.eng", set_line(10, b"Copy a file"), "read the same as page titles"),
         ("lang.eng", set_line(41, b"Size:"), "must end with a blank"),
         ("lang.ger", set_line(12, b"Hil\x1afe"), "control character"),
+        ("lang.fra", set_line(199, b"Espagnol"), "list items 198 and 199 are equal"),
         ("manager.eng", lambda d: d + b"extra\r\n", "fails on more than 20"),
         ("manager.svk", set_line(1, b""), "entry 2 is empty"),
     ]
