@@ -50,7 +50,8 @@ void GetDriveInfo(const std::string& Path, TDriveInfo& Info) {
     }
     std::string family;
     GetOSFamily(family);
-    if (family == "9x" && result.TotalBytes > 0x7FFFFFFFu) result.SectorsPerCluster = quarterToEven(result.SectorsPerCluster);
+    if (family == "9x" && result.TotalBytes > 0x7FFFFFFFu)
+        result.SectorsPerCluster = quarterToEven(result.SectorsPerCluster);
     result.BytesPerCluster = result.SectorsPerCluster * result.BytesPerSector;
     Info = result;
 }

@@ -87,7 +87,7 @@ enum : std::uint32_t {
 // Codes left in RawDiskLastError.
 enum : std::uint32_t {
     RawDiskNoError = 0,
-    RawDiskDosFailure = 0x10000,     // + the MS-DOS error byte (AL) of INT 25h/26h
+    RawDiskDosFailure = 0x10000, // + the MS-DOS error byte (AL) of INT 25h/26h
     RawDiskDeviceCallFailed = 0x100000,
     RawDiskNot9x = 0x200000,
     RawDiskDeviceOpenFailed = 0x300000,

@@ -7,7 +7,9 @@ namespace disk {
 
 namespace {
 
-char letterOf(std::uint8_t drive) { return static_cast<char>(drive + 64); }
+char letterOf(std::uint8_t drive) {
+    return static_cast<char>(drive + 64);
+}
 
 // One NT transfer: geometry, open, position, move, close. True when every byte moved.
 template <class Move>
@@ -65,7 +67,8 @@ bool ReadCluster(std::uint8_t Drive, std::uint32_t Cluster, void* Buffer) {
     TDriveInfo info;
     GetDriveInfo(std::string(1, letterOf(Drive)), info);
     if (info.BytesPerSector == 0 || info.SectorsPerCluster == 0) return false;
-    const auto start = static_cast<std::uint32_t>(static_cast<std::uint64_t>(Cluster) * info.SectorsPerCluster);
+    const auto start =
+        static_cast<std::uint32_t>(static_cast<std::uint64_t>(Cluster) * info.SectorsPerCluster);
     const auto count = static_cast<std::uint16_t>(info.SectorsPerCluster);
     if (family() == "9x") return ReadSectors9x(Drive, start, count, Buffer);
     return ReadSectorsNT(Drive, start, count, Buffer);

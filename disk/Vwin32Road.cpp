@@ -37,7 +37,9 @@ std::uint32_t address32(const void* p) {
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p));
 }
 
-bool carrySet(const TDiocRegisters& regs) { return (regs.Flags & os::kCarryFlag) != 0; }
+bool carrySet(const TDiocRegisters& regs) {
+    return (regs.Flags & os::kCarryFlag) != 0;
+}
 
 // Systems that offer function 7305h and the lock category 48h.
 bool fat32Capable() {

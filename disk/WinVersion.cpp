@@ -61,7 +61,8 @@ void nameWindows9x(const os::BasicVersion& basic, TWinVersion& version, Naming& 
 
 // Base name by version, then the product-type and suite tests in their order, each hit
 // replacing the name; the tests only count when the extended record was given.
-std::string nameNtFamily(std::uint32_t major, std::uint32_t minor, const std::optional<os::ExtendedVersion>& ext) {
+std::string nameNtFamily(std::uint32_t major, std::uint32_t minor,
+                         const std::optional<os::ExtendedVersion>& ext) {
     const unsigned pt = ext ? ext->productType : 0;
     const unsigned sm = ext ? ext->suiteMask : 0;
     const bool workstationBit = ext && (pt & 1) != 0;
@@ -70,10 +71,14 @@ std::string nameNtFamily(std::uint32_t major, std::uint32_t minor, const std::op
     std::string name;
     switch (major) {
     case 3:
-        if (minor == 0) name = "Windows NT 3.0";
-        else if (minor == 1) name = "Windows NT 3.1";
-        else if (minor == 5) name = "Windows NT 3.5";
-        else if (minor == 51) name = "Windows NT 3.51";
+        if (minor == 0)
+            name = "Windows NT 3.0";
+        else if (minor == 1)
+            name = "Windows NT 3.1";
+        else if (minor == 5)
+            name = "Windows NT 3.5";
+        else if (minor == 51)
+            name = "Windows NT 3.51";
         break;
     case 4:
         name = "Windows NT 4.0";
@@ -119,10 +124,17 @@ std::string nameNtFamily(std::uint32_t major, std::uint32_t minor, const std::op
 
 void GetOSFamily(std::string& Family) {
     switch (os::get<os::Version>().basicVersion().platformId) {
-    case 0: Family = "Win32S"; break;
-    case 1: Family = "9x"; break;
-    case 2: Family = "NT"; break;
-    default: break;
+    case 0:
+        Family = "Win32S";
+        break;
+    case 1:
+        Family = "9x";
+        break;
+    case 2:
+        Family = "NT";
+        break;
+    default:
+        break;
     }
 }
 

@@ -8,7 +8,9 @@
 namespace os::fake {
 
 namespace {
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+char upper(char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
 
 std::string hex(std::uint64_t v) {
     std::ostringstream s;
@@ -30,7 +32,8 @@ FakeDrive& FakeDrive::setGeometry(std::uint32_t bytesPerSector, std::uint32_t se
     hasGeometry_ = true;
     clusters_ = VolumeClusters{sectorsPerCluster, bytesPerSector, freeClusters, totalClusters};
     const std::uint64_t cluster = std::uint64_t(bytesPerSector) * sectorsPerCluster;
-    if (!hasBytes_) bytes_ = VolumeBytes{freeClusters * cluster, totalClusters * cluster, freeClusters * cluster};
+    if (!hasBytes_)
+        bytes_ = VolumeBytes{freeClusters * cluster, totalClusters * cluster, freeClusters * cluster};
     hasBytes_ = true;
     size_ = totalClusters * cluster;
     return *this;
@@ -48,7 +51,8 @@ FakeDrive& FakeDrive::setSize(std::uint64_t bytes) {
 }
 
 FakeDrive& FakeDrive::setBytes(std::uint64_t offset, const std::vector<std::byte>& bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) putByte(offset + i, bytes[i]);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        putByte(offset + i, bytes[i]);
     size_ = std::max<std::uint64_t>(size_, offset + bytes.size());
     return *this;
 }
@@ -65,7 +69,8 @@ FakeDrive& FakeDrive::removeMedium() {
 
 std::vector<std::byte> FakeDrive::bytesAt(std::uint64_t offset, std::size_t length) const {
     std::vector<std::byte> out(length);
-    for (std::size_t i = 0; i < length; ++i) out[i] = byteAt(offset + i);
+    for (std::size_t i = 0; i < length; ++i)
+        out[i] = byteAt(offset + i);
     return out;
 }
 
@@ -91,7 +96,8 @@ void FakeDrive::putByte(std::uint64_t offset, std::byte b) {
     if (page == pages_.end()) {
         std::array<std::byte, kPage> fresh;
         const std::uint64_t base = offset / kPage * kPage;
-        for (std::size_t i = 0; i < kPage; ++i) fresh[i] = patternAt(base + i);
+        for (std::size_t i = 0; i < kPage; ++i)
+            fresh[i] = patternAt(base + i);
         page = pages_.emplace(offset / kPage, fresh).first;
     }
     page->second[offset % kPage] = b;
@@ -105,11 +111,13 @@ std::string FakeDrive::toString() const {
         s << " serial " << hex(identity_.serial) << " label \"" << identity_.label << "\" fs \""
           << identity_.fileSystem << "\";";
     if (hasGeometry_)
-        s << " " << clusters_.bytesPerSector << " B/sector, " << clusters_.sectorsPerCluster << " sectors/cluster, "
-          << clusters_.totalClusters << " clusters (" << clusters_.freeClusters << " free);";
+        s << " " << clusters_.bytesPerSector << " B/sector, " << clusters_.sectorsPerCluster
+          << " sectors/cluster, " << clusters_.totalClusters << " clusters (" << clusters_.freeClusters
+          << " free);";
     if (hasBytes_) s << " " << bytes_.total << " bytes (" << bytes_.free << " free);";
     s << " raw size " << size_ << ", " << pages_.size() << " written pages";
-    for (const auto& r : unreadable_) s << ", unreadable [" << hex(r.first) << ", " << hex(r.second) << ")";
+    for (const auto& r : unreadable_)
+        s << ", unreadable [" << hex(r.first) << ", " << hex(r.second) << ")";
     s << ", opened " << opens_ << " times";
     return s.str();
 }
@@ -137,7 +145,8 @@ class FakeVolumeHandle : public RawVolume {
         const std::uint64_t n = std::min<std::uint64_t>(length, available(*d));
         if (d->unreadable(position_, n)) return false;
         auto* out = static_cast<std::byte*>(buffer);
-        for (std::uint64_t i = 0; i < n; ++i) out[i] = d->byteAt(position_ + i);
+        for (std::uint64_t i = 0; i < n; ++i)
+            out[i] = d->byteAt(position_ + i);
         position_ += n;
         done = static_cast<std::uint32_t>(n);
         return true;
@@ -151,14 +160,17 @@ class FakeVolumeHandle : public RawVolume {
         if (!d || !d->medium_ || access_ != VolumeAccess::Write) return false;
         const std::uint64_t n = std::min<std::uint64_t>(length, available(*d));
         const auto* in = static_cast<const std::byte*>(buffer);
-        for (std::uint64_t i = 0; i < n; ++i) d->putByte(position_ + i, in[i]);
+        for (std::uint64_t i = 0; i < n; ++i)
+            d->putByte(position_ + i, in[i]);
         position_ += n;
         done = static_cast<std::uint32_t>(n);
         return true;
     }
 
   private:
-    std::uint64_t available(const FakeDrive& d) const { return position_ < d.size_ ? d.size_ - position_ : 0; }
+    std::uint64_t available(const FakeDrive& d) const {
+        return position_ < d.size_ ? d.size_ - position_ : 0;
+    }
 
     FakeDrives& drives_;
     char letter_;
@@ -182,7 +194,8 @@ FakeDrive& FakeDrives::drive(char letter) {
 int FakeDrives::opens() const {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     int n = 0;
-    for (const auto& [letter, d] : drives_) n += d.opens_;
+    for (const auto& [letter, d] : drives_)
+        n += d.opens_;
     return n;
 }
 
@@ -194,9 +207,11 @@ std::vector<std::string> FakeDrives::log() const {
 std::string FakeDrives::toString() const {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     std::string s;
-    for (const auto& [letter, d] : drives_) s += d.toString() + "\n";
+    for (const auto& [letter, d] : drives_)
+        s += d.toString() + "\n";
     s += "asked:";
-    for (const auto& line : log_) s += " [" + line + "]";
+    for (const auto& line : log_)
+        s += " [" + line + "]";
     return s;
 }
 

@@ -20,20 +20,29 @@ FakeVersion& FakeVersion::refuseExtended() {
     return *this;
 }
 
-FakeVersion& FakeVersion::windows98() { return setBasic(1, 4, 10, 0x040A07CE, " A "); }
+FakeVersion& FakeVersion::windows98() {
+    return setBasic(1, 4, 10, 0x040A07CE, " A ");
+}
 
-FakeVersion& FakeVersion::windows95() { return setBasic(1, 4, 0, 0x040003B6, ""); }
+FakeVersion& FakeVersion::windows95() {
+    return setBasic(1, 4, 0, 0x040003B6, "");
+}
 
-FakeVersion& FakeVersion::windowsXP() { return setBasic(2, 5, 1, 2600, "Service Pack 2").setExtended(1, 0); }
+FakeVersion& FakeVersion::windowsXP() {
+    return setBasic(2, 5, 1, 2600, "Service Pack 2").setExtended(1, 0);
+}
 
-FakeVersion& FakeVersion::win32s() { return setBasic(0, 3, 10, 0); }
+FakeVersion& FakeVersion::win32s() {
+    return setBasic(0, 3, 10, 0);
+}
 
 std::string FakeVersion::toString() const {
     std::ostringstream s;
     s << "platform " << basic_.platformId << ", version " << basic_.major << '.' << basic_.minor << " build "
       << basic_.build << ", csd \"" << basic_.csd << "\", extended ";
     if (extended_)
-        s << "product type " << unsigned(extended_->productType) << " suite 0x" << std::hex << extended_->suiteMask;
+        s << "product type " << unsigned(extended_->productType) << " suite 0x" << std::hex
+          << extended_->suiteMask;
     else
         s << "refused";
     return s.str();

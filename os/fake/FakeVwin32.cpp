@@ -98,14 +98,15 @@ bool FakeVwin32::control(std::uint32_t code, DiocRegisters& regs, const DiskTran
 std::string FakeVwin32::toString() const {
     std::lock_guard<std::mutex> guard(lock_);
     std::ostringstream s;
-    s << std::hex << "VWIN32: " << std::dec << opens_ << " opened of " << openAttempts_ << " attempts, " << closes_
-      << " closed, " << script_.size() << " answers left; sent:";
+    s << std::hex << "VWIN32: " << std::dec << opens_ << " opened of " << openAttempts_ << " attempts, "
+      << closes_ << " closed, " << script_.size() << " answers left; sent:";
     for (const Sent& x : sent_) {
         s << std::hex << "\n  code " << x.code << " EAX " << x.regs.EAX << " EBX " << x.regs.EBX << " ECX "
-          << x.regs.ECX << " EDX " << x.regs.EDX << " ESI " << x.regs.ESI << " EDI " << x.regs.EDI << " Flags "
-          << x.regs.Flags;
+          << x.regs.ECX << " EDX " << x.regs.EDX << " ESI " << x.regs.ESI << " EDI " << x.regs.EDI
+          << " Flags " << x.regs.Flags;
         if (x.block)
-            s << " block (start " << x.block->StartSector << ", count " << std::dec << x.block->SectorCount << ")";
+            s << " block (start " << x.block->StartSector << ", count " << std::dec << x.block->SectorCount
+              << ")";
     }
     return s.str();
 }

@@ -16,11 +16,11 @@ class FakeVwin32 : public Vwin32 {
     // One request as the device received it.
     struct Sent {
         std::uint32_t code = 0;
-        DiocRegisters regs;               // before the device changed them
-        std::optional<DiskIo> block;      // the transfer block EBX pointed at
-        std::uint32_t blockAddress = 0;   // low 32 bits of that block's address
-        std::byte* buffer = nullptr;      // the caller's sectors
-        std::vector<std::byte> written;   // what a write call (code 3, or 6 with ESI 1) carried
+        DiocRegisters regs;             // before the device changed them
+        std::optional<DiskIo> block;    // the transfer block EBX pointed at
+        std::uint32_t blockAddress = 0; // low 32 bits of that block's address
+        std::byte* buffer = nullptr;    // the caller's sectors
+        std::vector<std::byte> written; // what a write call (code 3, or 6 with ESI 1) carried
     };
 
     // How the device answers one request.

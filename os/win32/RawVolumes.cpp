@@ -16,7 +16,8 @@ class Win32RawVolume : public RawVolume {
 
     bool seek(std::uint64_t offset) override {
         LONG high = static_cast<LONG>(offset >> 32);
-        const DWORD low = SetFilePointer(handle_.get(), static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN);
+        const DWORD low =
+            SetFilePointer(handle_.get(), static_cast<LONG>(offset & 0xFFFFFFFFu), &high, FILE_BEGIN);
         return low != INVALID_SET_FILE_POINTER || GetLastError() == NO_ERROR;
     }
 
@@ -43,8 +44,8 @@ class Win32RawVolumes : public RawVolumes {
     std::unique_ptr<RawVolume> open(char letter, VolumeAccess access) override {
         const std::string name = std::string("\\\\.\\") + letter + ":";
         KernelHandle h(CreateFileA(name.c_str(), access == VolumeAccess::Read ? GENERIC_READ : GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                   nullptr));
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!h.valid()) return nullptr;
         return std::make_unique<Win32RawVolume>(std::move(h));
     }

@@ -32,7 +32,8 @@ class Win32Volumes : public Volumes {
 
     std::optional<VolumeClusters> spaceInClusters(const std::string& root) override {
         DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, totalClusters = 0;
-        if (!GetDiskFreeSpaceA(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters))
+        if (!GetDiskFreeSpaceA(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters,
+                               &totalClusters))
             return std::nullopt;
         return VolumeClusters{sectorsPerCluster, bytesPerSector, freeClusters, totalClusters};
     }

@@ -17,7 +17,8 @@ class Win32Vwin32Device : public Vwin32Device {
     // stand-ins of the device.
     bool control(std::uint32_t code, DiocRegisters& regs, const DiskTransfer*) override {
         DWORD returned = 0;
-        return DeviceIoControl(handle_.get(), code, &regs, sizeof regs, &regs, sizeof regs, &returned, nullptr) != 0;
+        return DeviceIoControl(handle_.get(), code, &regs, sizeof regs, &regs, sizeof regs, &returned,
+                               nullptr) != 0;
     }
 
   private:

@@ -39,7 +39,8 @@ class DiskFixture : public ::testing::Test {
 
 inline std::vector<std::byte> bytesOf(std::initializer_list<int> values) {
     std::vector<std::byte> out;
-    for (int v : values) out.push_back(static_cast<std::byte>(v));
+    for (int v : values)
+        out.push_back(static_cast<std::byte>(v));
     return out;
 }
 

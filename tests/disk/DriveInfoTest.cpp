@@ -8,7 +8,9 @@ using disk::TDriveInfo;
 using disk::TMediaIdentifier;
 
 // A record no query would give, to see what a routine leaves of it.
-TDriveInfo scribbled() { return TDriveInfo{1, 2, 3, 4, 5, 6, 7}; }
+TDriveInfo scribbled() {
+    return TDriveInfo{1, 2, 3, 4, 5, 6, 7};
+}
 
 class VolumeTest : public DiskFixture {
   protected:
@@ -124,6 +126,11 @@ struct AdjustCase {
     std::uint32_t expectedSectorsPerCluster;
 };
 
+void PrintTo(const AdjustCase& c, std::ostream* os) {
+    *os << "platform " << c.platform << ", " << c.totalBytes << " bytes, " << c.sectorsPerCluster
+        << " sectors/cluster";
+}
+
 class NinexAdjustment : public DiskFixture, public ::testing::WithParamInterface<AdjustCase> {};
 
 // Windows 95/98/ME shrink the cluster size of volumes above 7FFFFFFFh bytes by four,
@@ -143,15 +150,15 @@ TEST_P(NinexAdjustment, SectorsPerCluster) {
 
 constexpr std::uint64_t eightGB = 8ull << 30;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NinexAdjustment,
-    ::testing::Values(AdjustCase{1, 0x7FFFFFFF, 64, 64},  // exactly 7FFFFFFFh: left alone
-                      AdjustCase{1, 0x80000000, 64, 16},  // one byte more
-                      AdjustCase{1, eightGB, 64, 16},     // 8 GB, 64 sectors of 512 bytes
-                      AdjustCase{2, eightGB, 64, 64},     // the same volume on the NT family
-                      AdjustCase{0, eightGB, 64, 64},     // Win32s
-                      AdjustCase{1, eightGB, 1, 0}, AdjustCase{1, eightGB, 2, 0}, AdjustCase{1, eightGB, 3, 1},
-                      AdjustCase{1, eightGB, 4, 1}, AdjustCase{1, eightGB, 6, 2}, AdjustCase{1, eightGB, 10, 2},
-                      AdjustCase{1, eightGB, 14, 4}, AdjustCase{1, eightGB, 128, 32}));
+INSTANTIATE_TEST_SUITE_P(Cases, NinexAdjustment,
+                         ::testing::Values(AdjustCase{1, 0x7FFFFFFF, 64, 64}, // exactly 7FFFFFFFh: left alone
+                                           AdjustCase{1, 0x80000000, 64, 16}, // one byte more
+                                           AdjustCase{1, eightGB, 64, 16},    // 8 GB, 64 sectors of 512 bytes
+                                           AdjustCase{2, eightGB, 64, 64}, // the same volume on the NT family
+                                           AdjustCase{0, eightGB, 64, 64}, // Win32s
+                                           AdjustCase{1, eightGB, 1, 0}, AdjustCase{1, eightGB, 2, 0},
+                                           AdjustCase{1, eightGB, 3, 1}, AdjustCase{1, eightGB, 4, 1},
+                                           AdjustCase{1, eightGB, 6, 2}, AdjustCase{1, eightGB, 10, 2},
+                                           AdjustCase{1, eightGB, 14, 4}, AdjustCase{1, eightGB, 128, 32}));
 
 } // namespace

@@ -39,11 +39,12 @@ TEST_F(NtRoad, OffsetsAbove32BitsArePassedWhole) {
         const std::uint64_t offset = std::uint64_t(sector) * 512;
         ASSERT_TRUE(disk::ReadSectors(driveC, sector, 1, buffer.data())) << std::hex << sector << state();
         EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 512, c().bytesAt(offset, 512).begin()));
-        EXPECT_EQ(asked()[asked().size() - 2], "seek 0x" + [&] {
-            std::ostringstream s;
-            s << std::hex << offset;
-            return s.str();
-        }());
+        EXPECT_EQ(
+            asked()[asked().size() - 2], "seek 0x" + [&] {
+                std::ostringstream s;
+                s << std::hex << offset;
+                return s.str();
+            }());
     }
 }
 

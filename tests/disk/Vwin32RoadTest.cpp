@@ -1,5 +1,6 @@
 #include "DiskFixture.h"
 
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -7,10 +8,13 @@ namespace {
 using os::DiocRegisters;
 using Sent = os::fake::FakeVwin32::Sent;
 
-std::uint32_t address32(const void* p) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)); }
+std::uint32_t address32(const void* p) {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p));
+}
 
 // The registers a request is expected to carry; EBX of a transfer is checked against the block.
-DiocRegisters regs(std::uint32_t eax, std::uint32_t ebx, std::uint32_t ecx, std::uint32_t edx, std::uint32_t esi = 0) {
+DiocRegisters regs(std::uint32_t eax, std::uint32_t ebx, std::uint32_t ecx, std::uint32_t edx,
+                   std::uint32_t esi = 0) {
     DiocRegisters r;
     r.EAX = eax;
     r.EBX = ebx;
@@ -32,8 +36,8 @@ void expectRegs(const Sent& s, std::uint32_t code, const DiocRegisters& want) {
 }
 
 // A transfer request: registers as given, EBX pointing at a block that names the sectors.
-void expectTransfer(const Sent& s, std::uint32_t code, std::uint32_t eax, std::uint32_t edx, std::uint32_t esi,
-                    std::uint32_t start, std::uint16_t count, const void* buffer) {
+void expectTransfer(const Sent& s, std::uint32_t code, std::uint32_t eax, std::uint32_t edx,
+                    std::uint32_t esi, std::uint32_t start, std::uint16_t count, const void* buffer) {
     expectRegs(s, code, regs(eax, s.blockAddress, 0xFFFFFFFF, edx, esi));
     ASSERT_TRUE(s.block.has_value());
     EXPECT_EQ(+s.block->StartSector, start);
@@ -103,22 +107,35 @@ TEST_F(Vwin32Road, FirstReadAfterAFailedOpenTriesAgain) {
     EXPECT_EQ(device.openAttempts(), 2);
 }
 
+// A device that takes its time to open, so that threads arriving together meet there.
+class SlowToOpen : public os::fake::FakeVwin32 {
+  public:
+    std::unique_ptr<os::Vwin32Device> open() override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return FakeVwin32::open();
+    }
+};
+
 TEST_F(Vwin32Road, TwoThreadsArrivingTogetherOpenTheDeviceOnce) {
+    SlowToOpen slow;
+    os::Scoped<os::Vwin32> slot(slow);
     std::vector<std::thread> threads;
     for (int i = 0; i < 8; ++i)
         threads.emplace_back([] {
             DiocRegisters r;
             disk::VWin32Call(1, r);
         });
-    for (auto& t : threads) t.join();
-    EXPECT_EQ(device.openAttempts(), 1);
-    EXPECT_EQ(sent().size(), 8u);
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(slow.openAttempts(), 1);
+    EXPECT_EQ(slow.sent().size(), 8u);
+    disk::ReleaseVWin32Handle();
 }
 
 // Every routine of the road on the NT family and on Win32s: false with 200000h, nothing opened.
 TEST_F(Vwin32Road, OutsideWindows9xNothingIsOpened) {
-    for (auto setFamily : {+[](os::fake::FakeVersion& v) { v.windowsXP(); },
-                           +[](os::fake::FakeVersion& v) { v.win32s(); }}) {
+    for (auto setFamily :
+         {+[](os::fake::FakeVersion& v) { v.windowsXP(); }, +[](os::fake::FakeVersion& v) { v.win32s(); }}) {
         setFamily(version);
         DiocRegisters r;
         disk::RawDiskLastError = 7;
@@ -209,6 +226,10 @@ struct PermissionCase {
     std::uint8_t level, permissions;
     std::uint32_t sent;
 };
+
+void PrintTo(const PermissionCase& c, std::ostream* os) {
+    *os << "level " << unsigned(c.level) << " permissions " << unsigned(c.permissions);
+}
 
 class LockPermissions : public Vwin32Road, public ::testing::WithParamInterface<PermissionCase> {};
 

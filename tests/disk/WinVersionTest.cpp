@@ -38,19 +38,23 @@ const VersionCase versionCases[] = {
     {2, 3, 0, 100, "", ext(1), "Windows NT 3.0", "NT", "", 100},
     {2, 3, 1, 511, "", ext(1), "Windows NT 3.1", "NT", "", 511},
     {2, 3, 5, 807, "", ext(1), "Windows NT 3.5", "NT", "", 807},
-    {2, 3, 51, 1057, "Service Pack 5", ext(1), "Windows NT 3.51 with Service Pack 5", "NT", "Service Pack 5", 1057},
+    {2, 3, 51, 1057, "Service Pack 5", ext(1), "Windows NT 3.51 with Service Pack 5", "NT", "Service Pack 5",
+     1057},
     {2, 3, 2, 900, "Service Pack 3", refused, " with Service Pack 3", "NT", "Service Pack 3", 900},
     {2, 3, 2, 900, "", refused, "", "NT", "", 900},
     // NT 4.0: a server first takes the workstation name, later suite bits win.
-    {2, 4, 0, 1381, "Service Pack 6", refused, "Windows NT 4.0 with Service Pack 6", "NT", "Service Pack 6", 1381},
+    {2, 4, 0, 1381, "Service Pack 6", refused, "Windows NT 4.0 with Service Pack 6", "NT", "Service Pack 6",
+     1381},
     {2, 4, 0, 1381, "", ext(1), "Windows NT 4.0 Workstation", "NT", "", 1381},
     {2, 4, 0, 1381, "", ext(3), "Windows NT 4.0 Server", "NT", "", 1381},
     {2, 4, 0, 1381, "", ext(2), "Windows NT 4.0", "NT", "", 1381},
     {2, 4, 0, 1381, "", ext(3, 0x4), "Windows NT 4.0 Server w/ BackOffice Server", "NT", "", 1381},
-    {2, 4, 0, 1381, "", ext(3, 0x1), "Windows NT 4.0 Server w/ BackOffice Small-Business Server", "NT", "", 1381},
-    {2, 4, 0, 1381, "", ext(2, 0x21), "Windows NT 4.0 Server w/ BackOffice Small-Business Server (Rest.)", "NT", "",
+    {2, 4, 0, 1381, "", ext(3, 0x1), "Windows NT 4.0 Server w/ BackOffice Small-Business Server", "NT", "",
      1381},
-    {2, 4, 0, 1381, "", ext(3, 0x5), "Windows NT 4.0 Server w/ BackOffice Small-Business Server", "NT", "", 1381},
+    {2, 4, 0, 1381, "", ext(2, 0x21), "Windows NT 4.0 Server w/ BackOffice Small-Business Server (Rest.)",
+     "NT", "", 1381},
+    {2, 4, 0, 1381, "", ext(3, 0x5), "Windows NT 4.0 Server w/ BackOffice Small-Business Server", "NT", "",
+     1381},
     // 2000
     {2, 5, 0, 2195, "", refused, "Windows 2000", "NT", "", 2195},
     {2, 5, 0, 2195, "", ext(1), "Windows 2000 Professional", "NT", "", 2195},
@@ -62,8 +66,8 @@ const VersionCase versionCases[] = {
     {2, 5, 0, 2195, "", ext(3, 0x82), "Windows 2000 Advanced Server", "NT", "", 2195},
     // XP
     {2, 5, 1, 2600, "", refused, "Windows XP", "NT", "", 2600},
-    {2, 5, 1, 2600, "Service Pack 2", ext(1), "Windows XP Professional with Service Pack 2", "NT", "Service Pack 2",
-     2600},
+    {2, 5, 1, 2600, "Service Pack 2", ext(1), "Windows XP Professional with Service Pack 2", "NT",
+     "Service Pack 2", 2600},
     {2, 5, 1, 2600, "", ext(3), "Windows 2003 Server", "NT", "", 2600},
     {2, 5, 1, 2600, "", ext(1, 0x200), "Windows XP Home Edition", "NT", "", 2600},
     {2, 5, 1, 2600, "", ext(3, 0x2), "Windows 2003 Enterprise Server", "NT", "", 2600},
@@ -79,8 +83,8 @@ const VersionCase versionCases[] = {
     {2, 5, 10, 1, "", ext(1), "", "NT", "", 1},
     // Later systems
     {2, 6, 0, 6000, "", ext(1), longhorn, "NT", "", 6000},
-    {2, 6, 1, 7601, "Service Pack 1", ext(3, 0x2), "Windows NT 6 Beta - \"Longhorn\" with Service Pack 1", "NT",
-     "Service Pack 1", 7601},
+    {2, 6, 1, 7601, "Service Pack 1", ext(3, 0x2), "Windows NT 6 Beta - \"Longhorn\" with Service Pack 1",
+     "NT", "Service Pack 1", 7601},
     {2, 7, 0, 1, "", ext(1), "Future Windows Version", "NT", "", 1},
     {2, 10, 0, 19045, "", ext(1), "Future Windows Version", "NT", "", 19045},
     {2, 99, 0, 1, "", ext(1), "Future Windows Version", "NT", "", 1},
@@ -91,6 +95,11 @@ const VersionCase versionCases[] = {
     // An unknown platform sets nothing but the version numbers.
     {3, 5, 1, 2600, "Service Pack 2", ext(1), "", "", "", 0},
 };
+
+void PrintTo(const VersionCase& c, std::ostream* os) {
+    *os << "platform " << c.platform << " version " << c.major << "." << c.minor << " csd \"" << c.csd
+        << "\" -> \"" << c.name << "\"";
+}
 
 class GetWinVersionTable : public DiskFixture, public ::testing::WithParamInterface<VersionCase> {};
 
@@ -118,7 +127,9 @@ INSTANTIATE_TEST_SUITE_P(EveryRow, GetWinVersionTable, ::testing::ValuesIn(versi
 
 using GetWinVersionTest = DiskFixture;
 
-TEST_F(GetWinVersionTest, LonghornNameIsThirtyCharacters) { EXPECT_EQ(std::string(longhorn).size(), 30u); }
+TEST_F(GetWinVersionTest, LonghornNameIsThirtyCharacters) {
+    EXPECT_EQ(std::string(longhorn).size(), 30u);
+}
 
 TEST_F(GetWinVersionTest, AsksTheSystemAtEveryCall) {
     disk::TWinVersion v;
@@ -136,6 +147,10 @@ struct FamilyCase {
     const char* family;
 };
 
+void PrintTo(const FamilyCase& c, std::ostream* os) {
+    *os << "platform " << c.platform;
+}
+
 class GetOSFamilyTable : public DiskFixture, public ::testing::WithParamInterface<FamilyCase> {};
 
 TEST_P(GetOSFamilyTable, NamesThePlatform) {
@@ -147,6 +162,7 @@ TEST_P(GetOSFamilyTable, NamesThePlatform) {
 
 INSTANTIATE_TEST_SUITE_P(EveryPlatform, GetOSFamilyTable,
                          ::testing::Values(FamilyCase{0, "Win32S"}, FamilyCase{1, "9x"}, FamilyCase{2, "NT"},
-                                           FamilyCase{3, "caller's text"}, FamilyCase{0xFFFFFFFF, "caller's text"}));
+                                           FamilyCase{3, "caller's text"},
+                                           FamilyCase{0xFFFFFFFF, "caller's text"}));
 
 } // namespace

@@ -42,15 +42,32 @@ std::vector<char> imageBytes(std::uint64_t offset, std::size_t length) {
 }
 
 // Every edition name the naming table can give on the NT family.
-const char* const ntNames[] = {
-    "Windows NT 3.0", "Windows NT 3.1", "Windows NT 3.5", "Windows NT 3.51", "Windows NT 4.0",
-    "Windows NT 4.0 Workstation", "Windows NT 4.0 Server", "Windows NT 4.0 Server w/ BackOffice Server",
-    "Windows NT 4.0 Server w/ BackOffice Small-Business Server",
-    "Windows NT 4.0 Server w/ BackOffice Small-Business Server (Rest.)", "Windows 2000", "Windows 2000 Professional",
-    "Windows 2000 Server", "Windows 2000 Datacenter Server", "Windows 2000 Advanced Server", "Windows XP",
-    "Windows XP Professional", "Windows 2003 Server", "Windows XP Home Edition", "Windows 2003 Enterprise Server",
-    "Windows Server 2003", "Windows Server 2003 Web Edition", "Windows Server 2003 Datacenter Edition",
-    "Windows Server 2003 Enterprise Edition", "Future Windows Version", "Windows NT 6 Beta - \"Longhorn\""};
+const char* const ntNames[] = {"Windows NT 3.0",
+                               "Windows NT 3.1",
+                               "Windows NT 3.5",
+                               "Windows NT 3.51",
+                               "Windows NT 4.0",
+                               "Windows NT 4.0 Workstation",
+                               "Windows NT 4.0 Server",
+                               "Windows NT 4.0 Server w/ BackOffice Server",
+                               "Windows NT 4.0 Server w/ BackOffice Small-Business Server",
+                               "Windows NT 4.0 Server w/ BackOffice Small-Business Server (Rest.)",
+                               "Windows 2000",
+                               "Windows 2000 Professional",
+                               "Windows 2000 Server",
+                               "Windows 2000 Datacenter Server",
+                               "Windows 2000 Advanced Server",
+                               "Windows XP",
+                               "Windows XP Professional",
+                               "Windows 2003 Server",
+                               "Windows XP Home Edition",
+                               "Windows 2003 Enterprise Server",
+                               "Windows Server 2003",
+                               "Windows Server 2003 Web Edition",
+                               "Windows Server 2003 Datacenter Edition",
+                               "Windows Server 2003 Enterprise Edition",
+                               "Future Windows Version",
+                               "Windows NT 6 Beta - \"Longhorn\""};
 
 TEST(WineVersion, NameComesFromTheTable) {
     disk::TWinVersion v;
@@ -81,7 +98,8 @@ TEST(WineSectors, ReadPastTheEndOfTheImageFails) {
 TEST(WineSectors, WrittenSectorLandsAtItsOffset) {
     const auto before = imageBytes(4 * 512, 3 * 512);
     std::vector<char> sector(512);
-    for (std::size_t i = 0; i < sector.size(); ++i) sector[i] = static_cast<char>(0xE5 ^ i);
+    for (std::size_t i = 0; i < sector.size(); ++i)
+        sector[i] = static_cast<char>(0xE5 ^ i);
     ASSERT_TRUE(disk::WriteSectors(driveQ, 5, 1, sector.data()));
     EXPECT_EQ(imageBytes(5 * 512, 512), sector);
     EXPECT_EQ(imageBytes(4 * 512, 512), std::vector<char>(before.begin(), before.begin() + 512));
