@@ -1,0 +1,107 @@
+// The reading rules of the settings file and the language files.
+#include "shell/Settings.h"
+#include "tests/shell/ShellFixture.h"
+
+namespace shell_test {
+namespace {
+
+class SettingsTest : public ShellFixture {
+  protected:
+    std::vector<int> read(const std::string& text, int count = 11) {
+        files.addFile("C:\\s.ini", text);
+        shell::readSettings("C:\\s.ini", count);
+        std::vector<int> values;
+        for (int k = 0; k < count; ++k)
+            values.push_back(shell::Settings[k]);
+        return values;
+    }
+};
+
+TEST_F(SettingsTest, ValuesReadByTheNumberRule) {
+    struct Case {
+        const char* text;
+        std::vector<int> values;
+    } cases[] = {
+        {"1\r\n2\r\n3\r\n", {1, 2, 3, 0, 0}},           // a short file: the rest reads 0
+        {"1\r\n\r\n\r\n2\r\n\r\n3", {1, 2, 3, 0, 0}},   // blank lines are passed over
+        {"2 and words\r\n5\r\n", {2, 5, 0, 0, 0}},      // the rest of a line is skipped
+        {"  \t7\r\n", {7, 0, 0, 0, 0}},                 // leading blanks and tabs
+        {"258\r\n-1\r\n", {2, 255, 0, 0, 0}},           // low eight bits only
+        {"4\r\n\x1a" "9\r\n", {4, 0, 0, 0, 0}},          // Ctrl-Z ends the file
+        {"+3\n4", {3, 4, 0, 0, 0}},                      // line feeds alone end lines too
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(read(c.text, 5), c.values) << c.text;
+}
+
+TEST_F(SettingsTest, TokenThatIsNoNumberIsInvalidNumericInput) {
+    for (const char* text : {"2x\r\n", "x\r\n", "99999999999\r\n", "1.5\r\n"}) {
+        try {
+            read(text, 1);
+            ADD_FAILURE() << text;
+        } catch (const os::InOutError& e) {
+            EXPECT_EQ(e.code(), os::io::InvalidNumericInput) << text;
+            EXPECT_EQ(e.path(), "C:\\s.ini");
+        }
+    }
+}
+
+TEST_F(SettingsTest, LanguageFileOfThreeHundredLinesLoadsAndOneMoreFails) {
+    files.addFile("C:\\300", langFile("a", 300)).addFile("C:\\301", langFile("b", 301));
+    shell::readLangTexts("C:\\300");
+    EXPECT_EQ(shell::LangTexts[299], "a 299");
+    try {
+        shell::readLangTexts("C:\\301");
+        FAIL();
+    } catch (const vcl::Exception& e) {
+        EXPECT_STREQ(e.what(), "Range check error: C:\\301 has more than 300 lines");
+    }
+}
+
+TEST_F(SettingsTest, ShorterLanguageKeepsTheEntriesBeyondItsEnd) {
+    files.addFile("C:\\long", langFile("eng", 225)).addFile("C:\\short", langFile("svk", 200));
+    shell::readLangTexts("C:\\long");
+    shell::readLangTexts("C:\\short");
+    EXPECT_EQ(shell::LangTexts[199], "svk 199");
+    EXPECT_EQ(shell::LangTexts[200], "eng 200");
+    EXPECT_EQ(shell::LangTexts[224], "eng 224");
+}
+
+TEST_F(SettingsTest, CarriageReturnsAreDroppedAndOnlyLineFeedsEndEntries) {
+    files.addFile("C:\\l", "one\r\nt\rwo\r\n\r\nlast");
+    shell::readLangTexts("C:\\l");
+    EXPECT_EQ(shell::LangTexts[0], "one");
+    EXPECT_EQ(shell::LangTexts[1], "two");
+    EXPECT_EQ(shell::LangTexts[2], "");
+    EXPECT_EQ(shell::LangTexts[3], "last");
+}
+
+TEST_F(SettingsTest, ValuesOutsideTheirRangeNameFileLineAndValue) {
+    shell::ProgramDir = Dir;
+    shell::Settings[shell::setting::Language] = 6;
+    shell::Settings[shell::setting::BlockSize] = 3;
+    shell::Settings[shell::setting::Scheme] = 9;
+    EXPECT_THROW(
+        {
+            try {
+                shell::langFilePath();
+            } catch (const vcl::Exception& e) {
+                EXPECT_STREQ(e.what(),
+                             "Invalid value 6 in C:\\Velmora\\settings.ini, line 2 (language): allowed are 0 to 5");
+                throw;
+            }
+        },
+        vcl::Exception);
+    EXPECT_THROW(shell::blockSize(), vcl::Exception);
+    EXPECT_THROW(shell::schemeName(), vcl::Exception);
+    shell::Settings[shell::setting::Language] = 5;
+    shell::Settings[shell::setting::BlockSize] = 2;
+    shell::Settings[shell::setting::Scheme] = 2;
+    EXPECT_EQ(shell::langFilePath(), Dir + "\\lang\\lang.fra");
+    EXPECT_EQ(shell::blockSize(), 2048u);
+    EXPECT_EQ(shell::schemeFile("back.bmp"), Dir + "\\bits\\banana_back.bmp");
+    EXPECT_EQ(shell::helpFilePath(), Dir + "\\help\\5.hlp");
+}
+
+} // namespace
+} // namespace shell_test
