@@ -1,5 +1,7 @@
 #include "audio/LameCoder.h"
 
+#include "audio/FileNames.h"
+
 namespace audio {
 
 std::uint32_t TEncoderConfig::get(Offset at) const {
@@ -42,20 +44,11 @@ void TLameCoder::SetEnableVBR(LameBool value) {
     writeVbrHeader_ = value;
 }
 
-// The name with its extension (from the last dot after the last path or drive delimiter)
-// replaced by `ext`; a name without one gets `ext` appended.
-static std::string changeFileExt(const std::string& name, const std::string& ext) {
-    const std::size_t dot = name.find_last_of(".\\/:");
-    if (dot == std::string::npos || name[dot] != '.')
-        return name + ext;
-    return name.substr(0, dot) + ext;
-}
-
 void TLameCoder::SetInputFiles(const std::vector<std::string>& value) {
     inputFiles_ = value;
     outputFiles_.clear();
     for (const std::string& name : inputFiles_)
-        outputFiles_.push_back(changeFileExt(name, defaultExt_));
+        outputFiles_.push_back(ChangeFileExt(name, defaultExt_));
 }
 
 std::uint32_t TLameCoder::PrepareStream() {
