@@ -52,7 +52,7 @@ bool WriteSectorsNT(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t
 
 bool ReadSectors(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, void* Buffer) {
     if (family() == "NT" && ReadSectorsNT(Drive, StartSector, Count, Buffer)) return true;
-    // A failed NT read is final: the family is asked again and is not "9x".
+    // A failed NT read is final: the other road belongs to the other family alone.
     if (family() == "9x") return ReadSectors9x(Drive, StartSector, Count, Buffer);
     return false;
 }

@@ -41,6 +41,7 @@ FakeDrive& FakeDrive::setGeometry(std::uint32_t bytesPerSector, std::uint32_t se
 
 FakeDrive& FakeDrive::setSpaceInBytes(std::uint64_t total, std::uint64_t free) {
     hasBytes_ = true;
+    bytesGiven_ = true;
     bytes_ = VolumeBytes{free, total, free};
     return *this;
 }

@@ -25,7 +25,8 @@ class FakeDrive {
     FakeDrive& setGeometry(std::uint32_t bytesPerSector, std::uint32_t sectorsPerCluster,
                            std::uint32_t totalClusters, std::uint32_t freeClusters);
     FakeDrive& setSpaceInBytes(std::uint64_t total, std::uint64_t free);
-    // Bytes that the raw volume holds; reads beyond them come back short.
+    // Bytes that the raw volume holds (after setGeometry, which sets them too); reads beyond
+    // them come back short.
     FakeDrive& setSize(std::uint64_t bytes);
     FakeDrive& setBytes(std::uint64_t offset, const std::vector<std::byte>& bytes);
     // Reads that touch [offset, offset + length) fail as on a damaged medium.
@@ -56,6 +57,7 @@ class FakeDrive {
     bool hasGeometry_ = false;
     VolumeClusters clusters_;
     bool hasBytes_ = false;
+    bool bytesGiven_ = false; // by setSpaceInBytes rather than from the geometry
     VolumeBytes bytes_;
     std::uint64_t size_ = 0;
     std::map<std::uint64_t, std::array<std::byte, kPage>> pages_;
