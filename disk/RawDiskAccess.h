@@ -137,8 +137,8 @@ bool ReadSectors(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Co
 bool WriteSectors(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, const void* Buffer);
 
 // True when cluster-sized block Cluster (sectors Cluster × SectorsPerCluster onwards) was read
-// into Buffer; false for a drive whose sector or cluster size is 0. Sectors beyond FFFFFFFFh are
-// out of reach: the first sector of the block is taken to its low 32 bits.
+// into Buffer; false for a drive whose sector or cluster size is 0, and for a block whose first
+// sector lies beyond sector FFFFFFFFh, which the module cannot reach.
 bool ReadCluster(std::uint8_t Drive, std::uint32_t Cluster, void* Buffer);
 
 } // namespace disk

@@ -67,8 +67,11 @@ bool ReadCluster(std::uint8_t Drive, std::uint32_t Cluster, void* Buffer) {
     TDriveInfo info;
     GetDriveInfo(std::string(1, letterOf(Drive)), info);
     if (info.BytesPerSector == 0 || info.SectorsPerCluster == 0) return false;
-    const auto start =
-        static_cast<std::uint32_t>(static_cast<std::uint64_t>(Cluster) * info.SectorsPerCluster);
+    // A block whose first sector lies beyond sector FFFFFFFFh is out of reach; cut to 32 bits
+    // it would name another block and report that one's state.
+    const std::uint64_t first = static_cast<std::uint64_t>(Cluster) * info.SectorsPerCluster;
+    if (first > 0xFFFFFFFFu) return false;
+    const auto start = static_cast<std::uint32_t>(first);
     const auto count = static_cast<std::uint16_t>(info.SectorsPerCluster);
     if (family() == "9x") return ReadSectors9x(Drive, start, count, Buffer);
     return ReadSectorsNT(Drive, start, count, Buffer);

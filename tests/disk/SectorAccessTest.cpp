@@ -125,6 +125,14 @@ TEST_F(NtRoad, ClusterZeroIsTheFirstSectorsOfTheVolume) {
     EXPECT_TRUE(logged("read 4096"));
 }
 
+// Block 20000000h at 8 sectors a block begins at sector 100000000h: out of reach, and not
+// block 0 read in its place.
+TEST_F(NtRoad, ClusterBeyondTheLastReachableSectorFails) {
+    EXPECT_FALSE(disk::ReadCluster(driveC, 0x20000000, buffer.data()));
+    EXPECT_FALSE(disk::ReadCluster(driveC, 0xFFFFFFFF, buffer.data()));
+    EXPECT_EQ(drives.opens(), 0) << state();
+}
+
 TEST_F(NtRoad, ClusterOfADriveWithoutClusterSizeFails) {
     drives.addDrive('D').setGeometry(512, 0, 100, 0);
     EXPECT_FALSE(disk::ReadCluster('D' - 64, 0, buffer.data()));
