@@ -8,7 +8,7 @@ namespace vcl {
 
 TApplication* Application = nullptr;
 
-TApplication::TApplication() : TComponent(nullptr, "Application") {
+TApplication::TApplication() : TComponent(nullptr, "Application"), previous_(Application) {
     Application = this;
     setMainThread();
 }
@@ -19,7 +19,7 @@ TApplication::~TApplication() {
     destroyComponents();
     dropPostedCalls();
     if (Application == this)
-        Application = nullptr;
+        Application = previous_;
 }
 
 std::vector<TForm*> TApplication::forms() const {

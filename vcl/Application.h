@@ -12,7 +12,8 @@ namespace vcl {
 
 class TApplication : public TComponent {
   public:
-    // Installs itself as `Application`; the thread that creates it is the main thread.
+    // Installs itself as `Application` (putting the one before back when it goes); the thread
+    // that creates it is the main thread.
     TApplication();
     ~TApplication() override;
 
@@ -70,6 +71,7 @@ class TApplication : public TComponent {
     bool minimized_ = false;
     bool terminated_ = false;
     TForm* mainForm_ = nullptr;
+    TApplication* previous_ = nullptr;
 };
 
 extern TApplication* Application;

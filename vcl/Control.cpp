@@ -145,7 +145,8 @@ TPoint TControl::clientToScreen(TPoint point) const {
 bool TControl::acceptsInput() const {
     if (!enabled_ || !visible_)
         return false;
-    return !form_ || static_cast<const TControl*>(form_) == this || form_->enabled();
+    // Nothing reaches a control of a hidden or disabled form.
+    return !form_ || static_cast<const TControl*>(form_) == this || (form_->enabled() && form_->visible());
 }
 
 bool TControl::guarded(const std::function<void()>& call) const { return runGuarded(*this, call); }

@@ -13,6 +13,10 @@ namespace vcl {
 // alone. Gives mrOk, mrYes, mrNo (or mrCancel when the box was closed otherwise).
 int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
 
+// The entries of a filter "Text|mask|Text|mask" as (text, mask) pairs; a last text without a
+// mask gets an empty one.
+std::vector<std::pair<std::string, std::string>> filterEntries(const std::string& filter);
+
 enum class TOpenOption { ofEnableSizing, ofOverwritePrompt, ofFileMustExist, ofHideReadOnly };
 using TOpenOptions = Set<TOpenOption>;
 using enum TOpenOption;

@@ -4,6 +4,7 @@
 #include "os/Files.h"
 #include "os/Seam.h"
 #include "os/Volumes.h"
+#include "vcl/Dialogs.h"
 
 #include <cctype>
 
@@ -138,18 +139,9 @@ void TFilterComboBox::setFilter(const std::string& filter) {
     filter_ = filter;
     std::vector<std::string> texts;
     masks_.clear();
-    std::vector<std::string> parts;
-    size_t at = 0;
-    while (!filter.empty()) {
-        size_t bar = filter.find('|', at);
-        parts.push_back(filter.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
-        if (bar == std::string::npos)
-            break;
-        at = bar + 1;
-    }
-    for (size_t i = 0; i < parts.size(); i += 2) {
-        texts.push_back(parts[i]);
-        masks_.push_back(i + 1 < parts.size() ? parts[i + 1] : std::string());
+    for (auto& [text, mask] : filterEntries(filter)) {
+        texts.push_back(text);
+        masks_.push_back(mask);
     }
     replaceItems(std::move(texts), 0);
 }

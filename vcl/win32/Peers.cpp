@@ -240,11 +240,13 @@ void WindowPeer::applyBounds() {
     }
 }
 
-void WindowPeer::applyText() {
+void WindowPeer::applyText(bool indexChanged) {
     ControlKind kind = control_.kind();
     if (kind == ControlKind::StringGrid)
         return;
-    if (isCombo(kind) && static_cast<TComboBox&>(control_).itemIndex() >= 0 &&
+    // Only a change of the index moves the list's selection: while the user types, the model's
+    // index trails the text for a moment, and selecting would overwrite what was typed.
+    if (indexChanged && isCombo(kind) && static_cast<TComboBox&>(control_).itemIndex() >= 0 &&
         SendMessageA(wnd_, CB_GETCURSEL, 0, 0) != static_cast<TComboBox&>(control_).itemIndex()) {
         updating_ = true;
         SendMessageA(wnd_, CB_SETCURSEL, WPARAM(static_cast<TComboBox&>(control_).itemIndex()), 0);
@@ -331,7 +333,7 @@ void WindowPeer::changed(Property what) {
     if (all || what == Property::Bounds || what == Property::Layout || what == Property::Font)
         applyBounds();
     if (all || what == Property::Text || what == Property::ItemIndex)
-        applyText();
+        applyText(what != Property::Text);
     if (all || what == Property::Enabled) {
         EnableWindow(wnd_, control_.enabled());
         if (buddy_)
@@ -347,8 +349,11 @@ void WindowPeer::changed(Property what) {
                     : kind == ControlKind::DirectoryListBox ? static_cast<TDirectoryListBox&>(control_).itemIndex()
                                                             : 0;
         SendMessageA(wnd_, LB_SETCURSEL, WPARAM(index), 0);
-        if (kind == ControlKind::CheckListBox)
+        if (kind == ControlKind::CheckListBox) {
+            updating_ = true;
             SendMessageA(wnd_, LB_SETTOPINDEX, WPARAM(static_cast<TCheckListBox&>(control_).topIndex()), 0);
+            updating_ = false;
+        }
     }
     if (what == Property::Checked && kind == ControlKind::CheckListBox) {
         auto& list = static_cast<TCheckListBox&>(control_);
@@ -559,6 +564,12 @@ LRESULT WindowPeer::handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
             return 0;
         }
         break;
+    case WM_KEYDOWN:
+        if (kind == ControlKind::SpinEdit && (wp == VK_UP || wp == VK_DOWN)) {
+            static_cast<TSpinEdit&>(control_).handleStep(wp == VK_UP ? 1 : -1);
+            return 0;
+        }
+        break;
     case BM_GETCHECK:
         if (kind == ControlKind::PCheck)
             return static_cast<TPCheck&>(control_).checked() ? BST_CHECKED : BST_UNCHECKED;
@@ -596,7 +607,9 @@ LRESULT WindowPeer::handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
     }
     case WM_VSCROLL:
     case WM_MOUSEWHEEL:
-        if (kind == ControlKind::CheckListBox) {
+    case LB_SETTOPINDEX:
+        // The model finds the line under the mouse from its own first line shown.
+        if (kind == ControlKind::CheckListBox && !updating_) {
             LRESULT r = defaultProc(msg, wp, lp);
             auto& list = static_cast<TCheckListBox&>(control_);
             int top = int(SendMessageA(wnd_, LB_GETTOPINDEX, 0, 0));

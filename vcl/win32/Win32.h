@@ -57,7 +57,7 @@ class WindowPeer : public ControlPeer {
 
   protected:
     void applyBounds();
-    void applyText();
+    void applyText(bool indexChanged);
     void applyItems();
     void applyTip();
     void paint(HDC dc);
