@@ -167,13 +167,92 @@ void TCDRIP::RipTrack(std::int32_t TrackNum, const std::string& fileName) {
     if (OnEndTrack) OnEndTrack(*this, std::uint16_t(TrackNum));
 }
 
+// The output of one rip: the file and, when encoding, the encoder stream with its buffers.
+// Whole encoder chunks are encoded as they fill; the bytes short of a chunk wait at the front
+// of the PCM buffer, where the library's next chunk is read in behind them.
+class TCDRIP::RipOutput {
+  public:
+    RipOutput(os::File& file, TLameCoder* coder) : file_(file), coder_(coder) {}
+
+    // Opens the encoder stream; a stream that does not open, or takes no samples, would leave
+    // a file of nothing that looks like a finished track, so both are errors.
+    void openStream() {
+        if (coder_->PrepareStream() != 0) throw ECDRIPError(EncoderError);
+        streamOpen_ = true;
+        chunkBytes_ = 2 * std::size_t(coder_->SamplesPerChunk());
+        if (chunkBytes_ == 0) throw ECDRIPError(EncoderError);
+        output_.resize(coder_->Mp3BufferSize());
+        chunk_.resize(chunkBytes_ / 2);
+    }
+    bool streamOpen() const { return streamOpen_; }
+    std::size_t chunkBytes() const { return chunkBytes_; }
+
+    void write(const std::uint8_t* bytes, std::size_t count) { writeAll(file_, bytes, count); }
+
+    // Encodes the whole chunks of the `total` bytes at the start of `pcm` and moves the rest to
+    // the front; gives the bytes left over.
+    std::size_t encode(std::uint8_t* pcm, std::size_t total) {
+        const std::size_t chunks = total / chunkBytes_;
+        for (std::size_t k = 0; k < chunks; ++k) {
+            std::memcpy(chunk_.data(), pcm + k * chunkBytes_, chunkBytes_);
+            std::uint32_t produced = 0;
+            if (coder_->EncodeChunk(chunk_.data(), output_.data(), produced) != 0) throw ECDRIPError(EncoderError);
+            write(output_.data(), produced);
+        }
+        const std::size_t leftover = total - chunks * chunkBytes_;
+        std::memmove(pcm, pcm + chunks * chunkBytes_, leftover);
+        return leftover;
+    }
+
+    void flush() {
+        std::uint32_t produced = 0;
+        if (coder_->FlushStream(output_.data(), produced) != 0) throw ECDRIPError(EncoderError);
+        write(output_.data(), produced);
+    }
+
+  private:
+    os::File& file_;
+    TLameCoder* coder_;
+    bool streamOpen_ = false;
+    std::size_t chunkBytes_ = 0;
+    std::vector<std::uint8_t> output_;
+    std::vector<std::int16_t> chunk_;
+};
+
+// Runs the chunk loop until the last chunk or a stop; the file is completed by the caller.
+void TCDRIP::ripChunks(RipOutput& out, std::int32_t bufBytes, bool encode) {
+    const std::size_t room = std::size_t(std::max(bufBytes, 0));
+    std::vector<std::uint8_t> pcm(room + out.chunkBytes());
+    std::size_t leftover = 0;
+    for (;;) {
+        if (Aborted) break;
+        std::int32_t delivered = 0;
+        const std::int32_t rc = library_.CR_RipChunk(pcm.data() + leftover, &delivered);
+        if (rc != cdrip::kFailure) {
+            const std::size_t n = std::min(std::size_t(std::max(delivered, 0)), room);
+            if (encode)
+                leftover = out.encode(pcm.data(), leftover + n);
+            else
+                out.write(pcm.data(), n);
+        }
+        if (rc == cdrip::kJitterError) {
+            std::uint32_t a = 0, b = 0;
+            library_.CR_GetLastJitterErrorPosition(&a, &b);
+            JitterLog.push_back(std::to_string(a) + " " + std::to_string(b));
+        }
+        if (OnProgress) OnProgress(*this, std::uint16_t(library_.CR_GetPercentCompleted()));
+        if (ProcessMessages) ProcessMessages();
+        if (rc == cdrip::kLastChunk) break;
+    }
+}
+
 void TCDRIP::RipSectors(std::int32_t start, std::int32_t end, const std::string& fileName) {
     if (!ApplyParameters()) throw ECDRIPError(kInvalidParams);
     Aborted = false;
     std::int32_t bufBytes = 0;
     if (library_.CR_OpenRipper(&bufBytes, start, end) == cdrip::kFailure) return;
     const bool encode = encoding();
-    const std::string name = encode ? ChangeFileExt(fileName, ".mp3") : fileName;
+    const std::string name = Encode ? ChangeFileExt(fileName, ".mp3") : fileName;
     std::unique_ptr<os::File> file;
     try {
         file = os::get<os::Files>().create(name);
@@ -182,7 +261,7 @@ void TCDRIP::RipSectors(std::int32_t start, std::int32_t end, const std::string&
         throw;
     }
 
-    // The first error wins; the end steps run after it all the same.
+    // The first error wins; every end step runs after it all the same.
     std::exception_ptr failure;
     auto step = [&failure](auto&& action) {
         try {
@@ -191,72 +270,24 @@ void TCDRIP::RipSectors(std::int32_t start, std::int32_t end, const std::string&
             if (!failure) failure = std::current_exception();
         }
     };
-    bool streamOpen = false;
-    std::vector<std::uint8_t> output;
+    RipOutput out(*file, coder_);
     step([&] {
-        std::size_t chunkBytes = 0;
         if (!encode && WriteWAV) {
             const auto header = wavHeader(outputFormat_, start, end);
-            writeAll(*file, header.data(), header.size());
+            out.write(header.data(), header.size());
         }
-        if (encode) {
-            // A stream that does not open, or takes no samples, would leave a file of nothing
-            // that looks like a finished track.
-            if (coder_->PrepareStream() != 0) throw ECDRIPError(EncoderError);
-            streamOpen = true;
-            chunkBytes = 2 * std::size_t(coder_->SamplesPerChunk());
-            if (chunkBytes == 0) throw ECDRIPError(EncoderError);
-            output.resize(coder_->Mp3BufferSize());
-        }
-        std::vector<std::int16_t> chunk(chunkBytes / 2);
-        std::vector<std::uint8_t> pcm(std::size_t(std::max(bufBytes, 0)) + chunkBytes);
-        std::size_t leftover = 0;
-        for (;;) {
-            if (Aborted) break;
-            std::int32_t delivered = 0;
-            const std::int32_t rc = library_.CR_RipChunk(pcm.data() + leftover, &delivered);
-            if (rc != cdrip::kFailure) {
-                const auto n = std::size_t(std::clamp(delivered, 0, std::max(bufBytes, 0)));
-                if (encode) {
-                    const std::size_t total = leftover + n;
-                    const std::size_t chunks = total / chunkBytes;
-                    for (std::size_t k = 0; k < chunks; ++k) {
-                        std::memcpy(chunk.data(), pcm.data() + k * chunkBytes, chunkBytes);
-                        std::uint32_t produced = 0;
-                        if (coder_->EncodeChunk(chunk.data(), output.data(), produced) != 0)
-                            throw ECDRIPError(EncoderError);
-                        writeAll(*file, output.data(), produced);
-                    }
-                    leftover = total - chunks * chunkBytes;
-                    std::memmove(pcm.data(), pcm.data() + chunks * chunkBytes, leftover);
-                } else {
-                    writeAll(*file, pcm.data(), n);
-                }
-            }
-            if (rc == cdrip::kJitterError) {
-                std::uint32_t a = 0, b = 0;
-                library_.CR_GetLastJitterErrorPosition(&a, &b);
-                JitterLog.push_back(std::to_string(a) + " " + std::to_string(b));
-            }
-            if (OnProgress) OnProgress(*this, std::uint16_t(library_.CR_GetPercentCompleted()));
-            if (ProcessMessages) ProcessMessages();
-            if (rc == cdrip::kLastChunk) break;
-        }
+        if (encode) out.openStream();
+        ripChunks(out, bufBytes, encode);
     });
-
-    if (streamOpen) {
-        step([&] {
-            std::uint32_t produced = 0;
-            if (coder_->FlushStream(output.data(), produced) != 0) throw ECDRIPError(EncoderError);
-            writeAll(*file, output.data(), produced);
-        });
+    if (out.streamOpen()) {
+        step([&] { out.flush(); });
         step([&] { coder_->CloseStream(); });
     }
     step([&] { JitterErrorCount = library_.CR_GetNumberOfJitterErrors(); });
     step([&] { library_.CR_CloseRipper(); });
     step([&] { file.reset(); });
     // The VBR header frame is filled in the closed file, once the stream's totals are known.
-    if (streamOpen)
+    if (out.streamOpen())
         step([&] {
             if (coder_->CompleteVBRHeader(name) != 0) throw ECDRIPError(EncoderError);
         });

@@ -153,6 +153,8 @@ class TCDRIP {
     static constexpr const char* EncoderError = "Encoder error";
 
   private:
+    class RipOutput;
+    void ripChunks(RipOutput& out, std::int32_t bufBytes, bool encode);
     bool readParameters();
     bool encoding() const { return Encode && coder_ != nullptr; }
 

@@ -147,7 +147,8 @@ class CDRIPTest : public ::testing::Test {
   protected:
     CDRIPTest() {
         files.addFolder("C:\\out");
-        lib.record[cdrip::params::kOutputFormat] = STEREO44100;
+        // Mono PCM, so that the encoder's chunk of 5 samples is 10 bytes.
+        lib.record[cdrip::params::kOutputFormat] = MONO44100;
         cdrip::putLe32(lib.record.data() + cdrip::params::kSpeed, 24);
         lib.track(0, 0x10).track(1000, 0x10).track(2500, 0x14).track(4000, 0x11);
         lib.toc.push_back({6000, 0x10, 0xAA});
@@ -301,15 +302,15 @@ TEST_F(CDRIPTest, OutputFormatWritesTheRecordOnlyOnChangeAndAlwaysUpdatesTheCode
     r->CDRomParams[cdrip::params::kOutputFormat + 1] = 0x55;
     coder.SetSampleRate(32000);
     coder.SetMode(JSTEREO);
-    r->SetOutputFormat(STEREO44100);
+    r->SetOutputFormat(MONO44100);
     EXPECT_EQ(r->CDRomParams[cdrip::params::kOutputFormat + 1], 0x55);
     EXPECT_EQ(coder.SampleRate(), 44100u);
-    EXPECT_EQ(coder.GetMode(), STEREO);
-
-    r->SetOutputFormat(MONO11025);
-    EXPECT_EQ(cdrip::getLe32(r->CDRomParams.data() + cdrip::params::kOutputFormat), 5u);
-    EXPECT_EQ(coder.SampleRate(), 11025u);
     EXPECT_EQ(coder.GetMode(), MONO);
+
+    r->SetOutputFormat(STEREO11025);
+    EXPECT_EQ(cdrip::getLe32(r->CDRomParams.data() + cdrip::params::kOutputFormat), 4u);
+    EXPECT_EQ(coder.SampleRate(), 11025u);
+    EXPECT_EQ(coder.GetMode(), STEREO);
 }
 
 TEST_F(CDRIPTest, JitterCorrectSetsTheRecordField) {
@@ -347,9 +348,9 @@ TEST_F(CDRIPTest, AnErrorSettingParametersIsReportedAsSuch) {
 
 TEST_F(CDRIPTest, ApplyParametersHandsOverTheRecord) {
     auto r = makeRipper();
-    r->SetOutputFormat(MONO44100);
+    r->SetOutputFormat(STEREO22050);
     EXPECT_TRUE(r->ApplyParameters());
-    EXPECT_EQ(lib.lastSetRecord[cdrip::params::kOutputFormat], MONO44100);
+    EXPECT_EQ(lib.lastSetRecord[cdrip::params::kOutputFormat], STEREO22050);
 }
 
 TEST_F(CDRIPTest, WholeChunksAreEncodedAndTheLeftoverWaits) {
@@ -389,6 +390,14 @@ TEST_F(CDRIPTest, TheFileNameTakesTheMp3Extension) {
     r->RipSectors(0, 99, "C:\\out\\7.wav");
     EXPECT_TRUE(files.has("C:\\out\\7.mp3"));
     EXPECT_FALSE(files.has("C:\\out\\7.wav"));
+}
+
+TEST_F(CDRIPTest, EncodeWithoutACoderNamesTheFileMp3ButWritesThePcm) {
+    TCDRIP r(lib);
+    r.Encode = true;
+    lib.chunk(4, 6);
+    r.RipSectors(0, 99, "C:\\out\\5.wav");
+    EXPECT_EQ(files.contents("C:\\out\\5.mp3"), bytesText(6));
 }
 
 TEST_F(CDRIPTest, WithoutEncodingTheFileIsAWavHeaderAndThePcm) {
