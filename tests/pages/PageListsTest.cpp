@@ -131,8 +131,8 @@ TEST_F(PagesFixture, TheAudioPageListsTheCdDrivesInLetterOrder) {
 }
 
 TEST_F(PagesFixture, WithoutCdDriveOrTracksTheAudioPageSaysNoTracksWereFound) {
-    driveTypes.types.erase('D');
-    driveTypes.types.erase('F');
+    drives.types.erase('D');
+    drives.types.erase('F');
     open(form->SpeedButton2);
     EXPECT_TRUE(form->ComboBox1->items().empty());
     EXPECT_EQ(form->ComboBox1->text(), "");

@@ -5,7 +5,6 @@
 
 #include "shell/Pages.h"
 #include "shell/Text.h"
-#include "os/Shell.h"
 
 #include <gtest/gtest.h>
 
@@ -73,14 +72,18 @@ TEST_P(EveryPage, LaysOutItsControlsAndHidesTheRestOfThePool) {
         EXPECT_TRUE(c.visible()) << name << " should show on " << page.button;
         EXPECT_EQ(c.left(), row->left) << name;
         EXPECT_EQ(c.top(), row->top) << name;
-        if (row->width != Any)
+        if (row->width != Any) {
             EXPECT_EQ(c.width(), row->width) << name;
-        if (row->height != Any)
+        }
+        if (row->height != Any) {
             EXPECT_EQ(c.height(), row->height) << name;
-        if (row->text.kind != ExpectedText::Unchecked)
+        }
+        if (row->text.kind != ExpectedText::Unchecked) {
             EXPECT_EQ(c.caption(), expectedText(row->text)) << name;
-        if (row->hint.kind != ExpectedText::Unchecked)
+        }
+        if (row->hint.kind != ExpectedText::Unchecked) {
             EXPECT_EQ(c.hint(), expectedText(row->hint)) << name;
+        }
     }
 }
 
@@ -245,31 +248,20 @@ TEST_F(PagesFixture, TheSettingsPageFitsTheGeneralAndMp3TabCaptions) {
     EXPECT_FALSE(form->ComboBox1->OnChange);
 }
 
-namespace {
-struct RecordingShell : os::Shell {
-    std::vector<unsigned> formatted;
-    unsigned long formatDrive(os::WindowHandle, unsigned drive, unsigned, unsigned) override {
-        formatted.push_back(drive);
-        return 0;
-    }
-};
-} // namespace
-
 // The format page binds the format dialog to the shared action button; a later page must not
 // keep that binding, whatever its own action is.
 TEST_F(PagesFixture, TheSharedActionButtonFormatsOnlyOnTheFormatPage) {
-    RecordingShell shell;
-    os::Scoped<os::Shell> installShell{shell};
     open(form->SpeedButton6);
     form->DriveComboBox1->setDrive('E');
     ASSERT_TRUE(form->SpeedButton12->handleClick());
-    EXPECT_EQ(shell.formatted, std::vector<unsigned>{4});
+    ASSERT_EQ(shell.formats.size(), 1u);
+    EXPECT_EQ(shell.formats[0].drive, 4u);
     for (auto* next : {form->SpeedButton9, form->SpeedButton10}) {
         open(form->SpeedButton6);
         open(next);
         backend.clearRecords();
         form->SpeedButton12->handleClick();
-        EXPECT_EQ(shell.formatted.size(), 1u) << next->name();
+        EXPECT_EQ(shell.formats.size(), 1u) << next->name();
     }
 }
 
