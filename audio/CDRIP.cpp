@@ -78,11 +78,8 @@ TCDRIP::TCDRIP(CDRipLibrary& library, TrackWordSource trackWord, MessagePump pro
     try {
         Version = std::to_string(library_.CR_GetCDRipVersion());
         if (library_.CR_Init() != cdrip::kFailure) {
-            if (library_.CR_GetCDROMParameters(CDRomParams.data()) != cdrip::kFailure) {
+            if (readParameters()) {
                 cdRomNum_ = library_.CR_GetActiveCDROM();
-                driveTable_.LoadFrom(CDRomParams.data() + cdrip::params::kDriveTable);
-                outputFormat_ = TOutputFormat(CDRomParams[cdrip::params::kOutputFormat]);
-                Speed = std::int32_t(cdrip::getLe32(CDRomParams.data() + cdrip::params::kSpeed));
                 jitterCorrect_ = true;
                 cdrip::putLe32(CDRomParams.data() + cdrip::params::kJitterCorrect, kAllBits);
             }
