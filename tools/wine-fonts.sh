@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the fonts of a Wine prefix so that the programs' faces draw real text:
+# Sets up the fonts of a Wine prefix so that the programs' faces draw real text, and lets Wine
+# draw window frames itself (the test display has no window manager):
 #   tools/wine-fonts.sh PREFIX
 # Tahoma and "MS Sans Serif" come with Wine's own fonts (Debian's fonts-wine); Arial and the
 # other core faces are replaced by their metric-compatible Liberation fonts (fonts-liberation).
@@ -31,6 +32,11 @@ REGEDIT4
 [HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
 "MS Shell Dlg"="Tahoma"
 "MS Shell Dlg 2"="Tahoma"
+
+; Xvfb runs no window manager: Wine draws the title bars and frames of its windows itself.
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
+"Decorated"="N"
 
 [HKEY_CURRENT_USER\Control Panel\Desktop]
 "FontSmoothing"="2"

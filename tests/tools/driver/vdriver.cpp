@@ -6,6 +6,8 @@
 #include "Png.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <io.h>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -91,10 +93,19 @@ std::vector<std::string> items(HWND wnd) {
     LRESULT count = send(wnd, list ? LB_GETCOUNT : CB_GETCOUNT, 0, 0);
     std::vector<std::string> result;
     for (LRESULT i = 0; i < count; ++i) {
-        LRESULT len = send(wnd, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, i, 0);
-        std::string text(size_t(len > 0 ? len : 0) + 1, '\0');
-        send(wnd, list ? LB_GETTEXT : CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
-        text.resize(std::strlen(text.c_str()));
+        // Asked in UTF-16: Wine hands the A form of these across processes as wide text.
+        LRESULT len = 0;
+        SendMessageTimeoutW(wnd, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, i, 0, SMTO_NORMAL, 5000,
+                            reinterpret_cast<PDWORD_PTR>(&len));
+        std::wstring wide(size_t(len > 0 ? len : 0) + 1, L'\0');
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(wnd, list ? LB_GETTEXT : CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(wide.data()),
+                            SMTO_NORMAL, 5000, &ignored);
+        wide.resize(wcslen(wide.c_str()));
+        std::string text(wide.size() * 2 + 1, '\0');
+        int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), int(wide.size()), text.data(), int(text.size()), nullptr,
+                                    nullptr);
+        text.resize(size_t(n > 0 ? n : 0));
         result.push_back(text);
     }
     return result;
@@ -114,12 +125,16 @@ int itemIndex(HWND wnd, const std::string& item) {
     fail(kNotFound, "no item \"" + item + "\"");
 }
 
+// Lines of our lists are all of one height, so a line's place follows from the first line shown.
 RECT listItemRect(HWND list, int index) {
-    send(list, LB_SETTOPINDEX, index, 0);
-    RECT r{};
-    if (send(list, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r)) == LB_ERR)
+    if (index < 0 || index >= send(list, LB_GETCOUNT, 0, 0))
         fail(kFailed, "no line " + std::to_string(index));
-    return r;
+    send(list, LB_SETTOPINDEX, index, 0);
+    int height = int(send(list, LB_GETITEMHEIGHT, 0, 0));
+    int top = int(send(list, LB_GETTOPINDEX, 0, 0));
+    RECT client;
+    GetClientRect(list, &client);
+    return RECT{0, (index - top) * height, client.right, (index - top + 1) * height};
 }
 
 // Checked state: a check box answers BM_GETCHECK; a line of a check list keeps it as item data.
@@ -452,6 +467,7 @@ int usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    _setmode(_fileno(stdout), _O_BINARY); // lines end in LF alone, for the shell scripts
     Args args(argv + 1, argv + argc);
     if (args.size() >= 2 && args[0] == "-t") {
         gTimeoutMs = DWORD(std::atof(args[1].c_str()) * 1000);

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The Win32 backend under Wine and Xvfb: starts vcl_testform.exe and drives it from outside with
+# vdriver.exe, as the end-to-end tests drive the programs. Run by tests/harness/wine-test (which
+# gives $WINE, $VELMORA_WIN64_BIN, $VELMORA_SCRATCH and a fresh $DISPLAY). Screenshots of the form
+# are left in $VELMORA_SCRATCH (testform.png, testform-box.png).
+set -uo pipefail
+bin=${VELMORA_WIN64_BIN:?}
+root=${VELMORA_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
+winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
+T="Velmora test form"
+failures=0
+
+drv() { "$WINE" "$bin/vdriver.exe" "$@"; }
+expect() { # expect WHAT EXPECTED COMMAND...
+  local what=$1 want=$2; shift 2
+  local got
+  got=$(drv "$@")
+  if [ "$got" != "$want" ]; then
+    echo "FAIL: $what: expected [$want], got [$got]"
+    failures=$((failures + 1))
+  else
+    echo "ok: $what"
+  fi
+}
+expect_code() { # expect_code WHAT CODE COMMAND...
+  local what=$1 want=$2; shift 2
+  drv "$@" >/dev/null 2>&1
+  local code=$?
+  if [ "$code" != "$want" ]; then
+    echo "FAIL: $what: exit code $code, expected $want"
+    failures=$((failures + 1))
+  else
+    echo "ok: $what"
+  fi
+}
+
+"$WINE" "$bin/vcl_testform.exe" "$(winpath "$root/data/bits")" &
+form=$!
+trap 'kill $form 2>/dev/null' EXIT
+drv -t 60 wait "$T" || { echo "FAIL: the test form did not appear"; exit 1; }
+
+# Reading back what the program set.
+expect "title label" "Every control" caption "$T" Label1
+expect "grid cell" "J" cell "$T" StringGrid1 9 0
+expect "combo items" $'96 kbit/s\n128 kbit/s\n160 kbit/s' items "$T" ComboBox1
+expect "combo index" "1" index "$T" ComboBox1
+if drv items "$T" DriveComboBox1 | grep -q '^C: \['; then echo "ok: drive entries"; else
+  echo "FAIL: no drive entry \"C: [...]\""; failures=$((failures + 1)); fi
+expect "filter entries" $'All files (*.*)\nDocuments (*.doc)' items "$T" FilterComboBox1
+expect "place of the gauge" "300 284 190 20" place "$T" Gauge1
+expect "check box ticked by the program" "1" checked "$T" CheckBox1
+expect "check box left clear" "0" checked "$T" CheckBox3
+expect "line ticked by the program" "1" checked "$T" CheckListBox1 0
+expect "disabled button" "0" enabled "$T" SpeedButton6
+expect "visible gauge" "1" visible "$T" Gauge1
+
+# Clicks reach the handlers; a disabled button takes none.
+drv click "$T" SpeedButton1
+drv click "$T" SpeedButton1
+expect "two clicks counted" "Clicks: 2" caption "$T" Status
+expect_code "a disabled button refuses the click" 4 click "$T" SpeedButton6
+expect "the disabled button's handler did not run" "Clicks: 2" caption "$T" Status
+drv click "$T" Image1
+expect "picture click" "Image clicked" caption "$T" Status
+
+# Typed text reaches the model and its change event.
+drv type "$T" Edit1 "report.doc"
+expect "edit change event" "Edit: report.doc" caption "$T" Typed
+expect "edit text" "report.doc" text "$T" Edit1
+drv type "$T" ComboBox1 "200"
+expect "combo typed: not an item" "Combo: 200 -1" caption "$T" Status
+drv choose "$T" ComboBox1 "160 kbit/s"
+expect "combo chosen" "Combo: 160 kbit/s 2" caption "$T" Status
+drv type "$T" SpinEdit1 "41"
+drv key "$T" SpinEdit1 UP
+expect "spin edit typed and stepped" "42" text "$T" SpinEdit1
+
+# The check-box pack flips the state before its mouse-down event.
+drv tick "$T" CheckBox3 1
+expect "mouse-down sees the new state" "Down sees ticked" caption "$T" Status
+expect "ticked box reads back" "1" checked "$T" CheckBox3
+drv tick "$T" CheckListBox1 1 4
+expect "line box ticked" "1" checked "$T" CheckListBox1 4
+expect "line box event" "Track box flipped" caption "$T" Status
+expect "ticked line selected" "Track 5  01:01" text "$T" CheckListBox1
+
+# The grid: in-place editing, and the key-down handler runs before each key.
+drv cell "$T" StringGrid1 3 2 >/dev/null
+drv type "$T" StringGrid1 "x"
+expect "typed cell" "x" cell "$T" StringGrid1 3 2
+drv type "$T" StringGrid1 "y"
+drv key "$T" StringGrid1 DOWN
+got=$(drv cell "$T" StringGrid1 3 2)
+if [ ${#got} -ne 1 ]; then echo "FAIL: grid cell holds [$got], not one character"; failures=$((failures + 1)); else echo "ok: grid cell cut to one character"; fi
+
+drv shot "$(winpath "$VELMORA_SCRATCH/testform.png")"
+
+# A question answered No, then Yes.
+drv click "$T" SpeedButton4
+expect "message text, lines split at CR" $'Stop the running job?\nIt can be resumed later.' boxtext
+expect "message type" "confirmation" boxtype
+expect "message buttons" "Yes No" boxbuttons
+drv shot "$(winpath "$VELMORA_SCRATCH/testform-box.png")"
+drv press No
+expect "answer No reached the handler" "Answer: No" caption "$T" Status
+drv click "$T" SpeedButton4
+drv press Yes
+expect "answer Yes reached the handler" "Answer: Yes" caption "$T" Status
+
+# The save dialog answered with a path.
+drv click "$T" SpeedButton5
+expect "save dialog title" "Save the image as" filetitle
+target="$VELMORA_SCRATCH/image.ima"
+drv file "$(winpath "$target")"
+expect "chosen path reached the model" "$(winpath "$target")" text "$T" Edit1
+
+# Closing the form ends the program.
+drv click "$T" Close1
+drv -t 20 gone "$T" || { echo "FAIL: the form did not close"; failures=$((failures + 1)); }
+for _ in $(seq 1 100); do kill -0 $form 2>/dev/null || break; sleep 0.2; done
+if kill -0 $form 2>/dev/null; then echo "FAIL: the program did not end"; failures=$((failures + 1)); fi
+
+echo "$failures failure(s)"
+[ "$failures" -eq 0 ]
