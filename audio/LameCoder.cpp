@@ -51,14 +51,20 @@ void TLameCoder::SetInputFiles(const std::vector<std::string>& value) {
         outputFiles_.push_back(ChangeFileExt(name, defaultExt_));
 }
 
+void TLameCoder::SetPcmFormat(std::uint32_t rate, std::uint32_t channels) {
+    pcmRate_ = rate;
+    pcmChannels_ = channels == 1 || channels == 2 ? channels : 0;
+}
+
 std::uint32_t TLameCoder::PrepareStream() {
     using O = TEncoderConfig;
+    const bool ownPcm = pcmChannels_ != 0;
     config_ = TEncoderConfig{};
     config_.set(O::Kind, 256);
     config_.set(O::StructVersion, 1);
     config_.set(O::StructSize, EncoderConfigSize);
-    config_.set(O::InputRate, sampleRate_);
-    config_.set(O::ResampleRate, 0);
+    config_.set(O::InputRate, ownPcm ? pcmRate_ : sampleRate_);
+    config_.set(O::ResampleRate, ownPcm && pcmRate_ != sampleRate_ ? sampleRate_ : 0);
     config_.set(O::ModeField, mode_);
     config_.set(O::BitrateField, bitrate_);
     config_.set(O::MaxBitrateField, maxBitrate_);
@@ -74,14 +80,30 @@ std::uint32_t TLameCoder::PrepareStream() {
     config_.set(O::VbrOn, enableVbr_);
     config_.set(O::VbrQualityField, std::uint32_t(vbrQuality_));
     const std::uint32_t result =
-        library_.beInitStream(config_.bytes.data(), &samplesPerChunk_, &mp3BufferSize_, &stream_);
+        library_.beInitStream(config_.bytes.data(), &librarySamples_, &mp3BufferSize_, &stream_);
     headerPending_ = result == 0 && writeVbrHeader_ != 0;
+    // The library's mono stream takes one channel, every other mode two.
+    streamChannels_ = mode_ == MONO ? 1 : 2;
+    streamPcmChannels_ = ownPcm ? pcmChannels_ : streamChannels_;
+    samplesPerChunk_ = streamPcmChannels_ == streamChannels_
+                           ? librarySamples_
+                           : librarySamples_ / streamChannels_ * streamPcmChannels_;
     return result;
 }
 
 std::uint32_t TLameCoder::EncodeChunk(const std::int16_t* samples, std::uint8_t* output,
                                       std::uint32_t& outCount) {
-    return library_.beEncodeChunk(stream_, samplesPerChunk_, samples, output, &outCount);
+    if (streamPcmChannels_ == streamChannels_)
+        return library_.beEncodeChunk(stream_, samplesPerChunk_, samples, output, &outCount);
+    converted_.resize(librarySamples_);
+    const std::size_t frames = librarySamples_ / streamChannels_;
+    for (std::size_t i = 0; i < frames; ++i) {
+        if (streamChannels_ == 1)
+            converted_[i] = std::int16_t((samples[2 * i] + samples[2 * i + 1]) / 2);
+        else
+            converted_[2 * i] = converted_[2 * i + 1] = samples[i];
+    }
+    return library_.beEncodeChunk(stream_, librarySamples_, converted_.data(), output, &outCount);
 }
 
 std::uint32_t TLameCoder::FlushStream(std::uint8_t* output, std::uint32_t& outCount) {

@@ -168,6 +168,14 @@ class TLameCoder {
 
     const TLameVersion& LameVersion() const { return *version_; }
 
+    // The PCM that EncodeChunk gets, when it may differ from SampleRate and Mode: the ripper
+    // delivers its own format while the MP3 settings ask for another rate or mono. The stream
+    // then takes the PCM at its own rate and lets the encoder resample to SampleRate (the
+    // record's resample rate), and the component mixes stereo PCM down for a mono stream or
+    // doubles mono PCM for a two-channel one. Channels 0 (the default): the PCM is as
+    // SampleRate and Mode describe it, and the record is filled from them alone.
+    void SetPcmFormat(std::uint32_t rate, std::uint32_t channels);
+
     // One stream: PrepareStream, any number of EncodeChunk, FlushStream, CloseStream.
     // The results are the library's own (0 = success); the component examines none of them.
 
@@ -187,7 +195,7 @@ class TLameCoder {
     std::uint32_t CompleteVBRHeader(const std::string& mp3FileName);
 
     const TEncoderConfig& EncoderConfig() const { return config_; }
-    // 16-bit samples, all channels together, that each EncodeChunk takes.
+    // 16-bit PCM samples, all channels together, that each EncodeChunk takes.
     std::uint32_t SamplesPerChunk() const { return samplesPerChunk_; }
     std::uint32_t Mp3BufferSize() const { return mp3BufferSize_; }
 
@@ -215,6 +223,11 @@ class TLameCoder {
     std::uint32_t samplesPerChunk_ = 0;
     std::uint32_t mp3BufferSize_ = 0;
     bool headerPending_ = false;
+    std::uint32_t pcmRate_ = 0, pcmChannels_ = 0;
+    // Channels of the PCM and of the stream of the open stream, and the samples per chunk that
+    // the library takes; the chunk is converted when the channel counts differ.
+    std::uint32_t streamPcmChannels_ = 0, streamChannels_ = 0, librarySamples_ = 0;
+    std::vector<std::int16_t> converted_;
 };
 
 } // namespace audio

@@ -50,7 +50,7 @@ wineserver -w
 
 start=$(date +%s.%N)
 lame --quiet -r -s 44.1 --bitwidth 16 --signed --little-endian -m s -b 128 -p -t \
-  "$work/in.pcm" "$work/lame.mp3" 2>/dev/null # its note that raw input may be seeked
+  "$work/in.pcm" "$work/lame.mp3" 2>/dev/null # lame warns on stderr that raw input may be seeked
 end=$(date +%s.%N)
 
 python3 - "$seconds" "$ours" "$start" "$end" "$work/ours.mp3" "$work/lame.mp3" <<'PY'

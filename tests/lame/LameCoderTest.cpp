@@ -252,16 +252,16 @@ TEST(Version, TheRecordIsReadOnceAtCreation) {
 
 TEST(Stream, CallsReachTheLibraryInOrderWithTheStreamValues) {
     RecordingLame lame;
-    lame.samplesPerChunk = 1152;
+    lame.samplesPerChunk = 1151; // whatever the library asks for
     lame.mp3BufferSize = 8640;
     TLameCoder coder(lame);
     lame.calls.clear();
 
     ASSERT_EQ(coder.PrepareStream(), 0u);
-    EXPECT_EQ(coder.SamplesPerChunk(), 1152u);
+    EXPECT_EQ(coder.SamplesPerChunk(), 1151u);
     EXPECT_EQ(coder.Mp3BufferSize(), 8640u);
 
-    std::int16_t pcm[1152] = {};
+    std::int16_t pcm[1151] = {};
     std::uint8_t out[8640];
     std::uint32_t count = 0;
     EXPECT_EQ(coder.EncodeChunk(pcm, out, count), 0u);
@@ -273,7 +273,7 @@ TEST(Stream, CallsReachTheLibraryInOrderWithTheStreamValues) {
     EXPECT_EQ(count, 96u);
     coder.CloseStream();
 
-    EXPECT_THAT(lame.calls, ElementsAre("beInitStream", "beEncodeChunk 1152", "beEncodeChunk 1152",
+    EXPECT_THAT(lame.calls, ElementsAre("beInitStream", "beEncodeChunk 1151", "beEncodeChunk 1151",
                                         "beDeinitStream", "beCloseStream"));
     EXPECT_THAT(lame.streams, testing::Each(lame.handle));
     EXPECT_THAT(lame.samplePointers, testing::Each(pcm));
@@ -298,6 +298,92 @@ TEST(Stream, TheLibraryResultsComeBackUnexamined) {
     // A failed open does not stop the calls that follow: the caller decides.
     EXPECT_THAT(lame.calls, ElementsAre("beInitStream", "beEncodeChunk 2304", "beDeinitStream",
                                         "beCloseStream"));
+}
+
+// The ripper's PCM against the MP3 settings: the encoder resamples, the component mixes.
+TEST(PcmFormat, ADifferentRateGoesToTheEncoderAsItsResampleRate) {
+    RecordingLame lame;
+    TLameCoder coder(lame);
+    coder.SetSampleRate(22050);
+    coder.SetPcmFormat(44100, 2);
+    coder.PrepareStream();
+    coder.SetSampleRate(44100);
+    coder.PrepareStream();
+    coder.SetPcmFormat(48000, 0); // channels 0: the PCM is what the settings say again
+    coder.SetSampleRate(32000);
+    coder.PrepareStream();
+
+    ASSERT_EQ(lame.configs.size(), 3u);
+    EXPECT_EQ(lame.configs[0].get(O::InputRate), 44100u);
+    EXPECT_EQ(lame.configs[0].get(O::ResampleRate), 22050u);
+    EXPECT_EQ(lame.configs[1].get(O::InputRate), 44100u);
+    EXPECT_EQ(lame.configs[1].get(O::ResampleRate), 0u);
+    EXPECT_EQ(lame.configs[2].get(O::InputRate), 32000u);
+    EXPECT_EQ(lame.configs[2].get(O::ResampleRate), 0u);
+    for (const TEncoderConfig& c : lame.configs) {
+        EXPECT_EQ(c.get(O::StructSize), 331u);
+        EXPECT_EQ(c.get(O::MpegVersion), 1u);
+    }
+}
+
+TEST(PcmFormat, StereoPcmIsMixedDownForAMonoStream) {
+    RecordingLame lame;
+    lame.samplesPerChunk = 1152; // one channel
+    TLameCoder coder(lame);
+    coder.SetMode(MONO);
+    coder.SetPcmFormat(44100, 2);
+    coder.PrepareStream();
+    EXPECT_EQ(lame.configs[0].get(O::ModeField), 3u);
+    ASSERT_EQ(coder.SamplesPerChunk(), 2304u);
+
+    std::vector<std::int16_t> pcm(2304);
+    for (std::size_t i = 0; i < 1152; ++i) {
+        pcm[2 * i] = std::int16_t(i % 2 ? 32767 : -32768);
+        pcm[2 * i + 1] = std::int16_t(i % 2 ? 32765 : 100);
+    }
+    std::uint8_t out[10080];
+    std::uint32_t count = 0;
+    coder.EncodeChunk(pcm.data(), out, count);
+    EXPECT_EQ(lame.calls.back(), "beEncodeChunk 1152");
+    ASSERT_EQ(lame.lastChunk.size(), 1152u);
+    EXPECT_EQ(lame.lastChunk[0], -16334);
+    EXPECT_EQ(lame.lastChunk[1], 32766);
+    EXPECT_EQ(count, 417u);
+}
+
+TEST(PcmFormat, MonoPcmIsDoubledForATwoChannelStream) {
+    RecordingLame lame;
+    TLameCoder coder(lame);
+    coder.SetMode(JSTEREO);
+    coder.SetPcmFormat(22050, 1);
+    coder.PrepareStream();
+    ASSERT_EQ(coder.SamplesPerChunk(), 1152u);
+
+    std::vector<std::int16_t> pcm(1152);
+    for (std::size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = std::int16_t(i * 7);
+    std::uint8_t out[10080];
+    std::uint32_t count = 0;
+    coder.EncodeChunk(pcm.data(), out, count);
+    EXPECT_EQ(lame.calls.back(), "beEncodeChunk 2304");
+    ASSERT_EQ(lame.lastChunk.size(), 2304u);
+    EXPECT_EQ(lame.lastChunk[2 * 5], 35);
+    EXPECT_EQ(lame.lastChunk[2 * 5 + 1], 35);
+    EXPECT_EQ(lame.lastChunk[2303], std::int16_t(1151 * 7));
+}
+
+TEST(PcmFormat, PcmAlreadyInTheStreamsFormatPassesUntouched) {
+    RecordingLame lame;
+    TLameCoder coder(lame);
+    coder.SetPcmFormat(44100, 2);
+    coder.SetSampleRate(32000);
+    coder.PrepareStream();
+    ASSERT_EQ(coder.SamplesPerChunk(), 2304u);
+    std::vector<std::int16_t> pcm(2304, 9);
+    std::uint8_t out[10080];
+    std::uint32_t count = 0;
+    coder.EncodeChunk(pcm.data(), out, count);
+    EXPECT_EQ(lame.samplePointers.back(), pcm.data());
 }
 
 TEST(VbrHeader, IsWrittenIntoTheClosedFileOnlyForAStreamThatAskedForIt) {

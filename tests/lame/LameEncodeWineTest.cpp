@@ -130,6 +130,21 @@ const EncodeCase cases[] = {
      },
      // A 104-byte frame cannot hold the tag, so the encoder leaves it out.
      576, "channels=1 rate=lower tag=none bitrate=32 mode=3 crc=1 private=0 copyright=0 original=0"},
+    {"ripped-stereo-as-mono-22050", 44100, 2,
+     [](TLameCoder& c) {
+         // The ripper's format, then the MP3 settings of the main window on top.
+         c.SetPcmFormat(44100, 2);
+         c.SetSampleRate(22050);
+         c.SetMode(MONO);
+         c.SetWriteVBRHeader(LameTrue);
+     },
+     1152, "channels=1 rate=22050 tag=Info bitrate=128 mode=3 crc=1 private=0 copyright=0 original=0"},
+    {"ripped-mono-as-stereo", 44100, 1,
+     [](TLameCoder& c) {
+         c.SetPcmFormat(44100, 1);
+         c.SetWriteVBRHeader(LameTrue);
+     },
+     1152, "channels=2 rate=44100 tag=Info bitrate=128 mode=0 crc=1 private=0 copyright=0 original=0"},
 };
 
 class RealEncoder : public testing::Test {

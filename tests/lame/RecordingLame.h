@@ -27,6 +27,7 @@ struct RecordingLame : audio::LameLibrary {
     std::vector<audio::HBE_STREAM> streams;
     std::vector<const std::int16_t*> samplePointers;
     std::vector<std::uint8_t*> outputPointers;
+    std::vector<std::int16_t> lastChunk;
 
     void beVersion(std::uint8_t* version) override {
         calls.push_back("beVersion");
@@ -51,6 +52,7 @@ struct RecordingLame : audio::LameLibrary {
         calls.push_back("beEncodeChunk " + std::to_string(samples));
         streams.push_back(stream);
         samplePointers.push_back(pcm);
+        lastChunk.assign(pcm, pcm + samples);
         outputPointers.push_back(output);
         *outCount = bytesPerChunk;
         return encodeResult;
