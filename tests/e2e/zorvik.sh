@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# End to end under Wine and Xvfb (run by tests/harness/wine-test --xvfb): the assembled program
+# folder starts titled "Velmora 3.1"; a second zorvik.exe restores the minimised first and ends
+# with 0; every menu button lays out its page; the close icon ends the process with 0. Screenshots
+# of the welcome page and of every page in each colour scheme go to $VELMORA_SHOT_DIR.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+bin=${VELMORA_WIN64_BIN:?}
+shots=${VELMORA_SHOT_DIR:-$VELMORA_SCRATCH/shots}
+prog="$VELMORA_SCRATCH/program"
+rm -rf "$shots"; mkdir -p "$shots"
+bash "$root/tools/assemble.sh" "$bin" "$prog"
+title="Velmora 3.1"
+vd() { $WINE "$bin/vdriver.exe" "$@"; }
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+expect() { # expect WHAT ACTUAL WANTED
+  [ "$2" = "$3" ] || fail "$1: got \"$2\", wanted \"$3\""
+}
+# The colour of one pixel of a screenshot, as #RRGGBB.
+pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt: | tail -1 | grep -o '#[0-9A-F]\{6\}'; }
+shoot() { import -window root "$shots/$1.png"; }
+# Answers a message box if one is up and prints its text; nothing when none came.
+answer_box() {
+  local text
+  if text=$(vd -t 1.5 boxtext 2>/dev/null); then
+    vd press OK >/dev/null 2>&1 || vd press Yes >/dev/null 2>&1 || true
+    printf '%s' "$text"
+  fi
+}
+
+start() { # start SCHEME: writes line 11 of settings.ini and starts the program
+  sed -i "11s/.*/$1\r/" "$prog/settings.ini"
+  (cd "$prog" && $WINE zorvik.exe >/dev/null 2>&1; echo $? > "$VELMORA_SCRATCH/exit") &
+  zorvik=$!
+  vd -t 30 wait "$title" || { fail "no window titled $title"; return 1; }
+  sleep 0.5
+}
+
+stop_by_close_icon() {
+  vd click "$title" Image2 || fail "close icon not clickable"
+  for _ in $(seq 100); do kill -0 "$zorvik" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$zorvik" 2>/dev/null; then fail "the close icon did not end the process"; kill "$zorvik"; fi
+  wait "$zorvik" 2>/dev/null || true
+  expect "exit code after the close icon" "$(cat "$VELMORA_SCRATCH/exit")" 0
+}
+
+# Menu button, a control its page shows.
+pages=(
+  "SpeedButton1 Edit1" "SpeedButton2 SpeedButton23" "SpeedButton3 FilterComboBox1" "SpeedButton4 SpeedButton20"
+  "SpeedButton8 SpeedButton32" "SpeedButton5 SpeedButton24" "SpeedButton6 SpeedButton12" "SpeedButton7 StringGrid1"
+  "SpeedButton9 SpeedButton27" "SpeedButton10 SpeedButton12"
+)
+# A page title is the menu caption with its first letter a to z in upper case.
+title_of() { local c=$1; printf '%s' "$(printf '%s' "${c:0:1}" | tr 'a-z' 'A-Z')${c:1}"; }
+
+schemes=(classic nature banana)
+for s in 0 1 2; do
+  scheme=${schemes[$s]}
+  start "$s" || continue
+  expect "window title" "$(vd visible "$title" Label1)" 1
+  shoot "$scheme-welcome"
+  if [ "$s" = 0 ]; then
+    # A second instance brings the minimised first back and ends with 0.
+    vd click "$title" Image1
+    sleep 0.5; shoot minimised
+    expect "window hidden when minimised" "$(pixel "$shots/minimised.png" 512 400)" "#000000"
+    second=0; (cd "$prog" && timeout 60 $WINE zorvik.exe >/dev/null 2>&1) || second=$?
+    expect "exit code of the second instance" "$second" 0
+    sleep 0.5; shoot restored
+    [ "$(pixel "$shots/restored.png" 512 400)" != "#000000" ] || fail "the first window was not restored"
+  fi
+  for entry in "${pages[@]}"; do
+    set -- $entry
+    caption=$(vd caption "$title" "$1")
+    vd click "$title" "$1" || { fail "$1 not clickable"; continue; }
+    box=$(answer_box)
+    [ -z "$box" ] || echo "$scheme $1: message \"$box\""
+    expect "$1 page title" "$(vd caption "$title" Label1)" "$(title_of "$caption")"
+    expect "$1 page shows $2" "$(vd visible "$title" "$2")" 1
+    shoot "$scheme-$1"
+  done
+  stop_by_close_icon
+done
+echo "screenshots in $shots"
+[ "$failures" = 0 ]
