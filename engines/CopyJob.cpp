@@ -36,8 +36,12 @@ TCopyJob unpackCopyJob(std::span<const std::uint8_t, CopyJobRecordSize> b) {
     return job;
 }
 
-bool IsDriveSide(const ShortString& side) { return side.length() >= 2 && side[0] == side[1]; }
+bool IsDriveSide(const ShortString& side) {
+    return side.length() >= 2 && side[0] == side[1];
+}
 
-ShortString DriveSide(char letter) { return ShortString(std::string(2, letter)); }
+ShortString DriveSide(char letter) {
+    return ShortString(std::string(2, letter));
+}
 
 } // namespace engines

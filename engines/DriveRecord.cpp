@@ -27,7 +27,9 @@ TDriveRecord unpackDriveRecord(std::span<const std::uint8_t, DriveRecordSize> b)
     return record;
 }
 
-std::string SerialText(std::uint32_t serial) { return std::to_string(serial); }
+std::string SerialText(std::uint32_t serial) {
+    return std::to_string(serial);
+}
 
 bool ListsMedium(const TDriveRecord& record, std::uint32_t serial) {
     return record.Serial == SerialText(serial);
@@ -40,8 +42,7 @@ bool ScanForMedium(TypedFile<TDriveRecord>& file, std::uint32_t serial,
     TDriveRecord record;
     while (!file.eof()) {
         file.read(record);
-        if (ListsMedium(record, serial) && !onMatch(record))
-            return false;
+        if (ListsMedium(record, serial) && !onMatch(record)) return false;
     }
     return true;
 }

@@ -52,8 +52,7 @@ template <class Record> class TypedFile {
 
   private:
     os::RecordFile& open() {
-        if (!file_)
-            throw os::InOutError(os::io::NotOpen, path_);
+        if (!file_) throw os::InOutError(os::io::NotOpen, path_);
         return *file_;
     }
 

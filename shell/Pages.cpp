@@ -22,20 +22,20 @@ namespace {
 // program does not have is left empty: its control then does nothing, rather than keep the
 // handler another page bound to it.
 struct PageHandlers {
-    vcl::TNotifyEvent copyStart;          // SpeedButton13 on the copy-files page
-    vcl::TNotifyEvent mediumStart;        // SpeedButton13 on the whole-medium page
-    vcl::TNotifyEvent imageStart;         // SpeedButton13 on the disk-image page
-    vcl::TNotifyEvent showJob;            // CheckListBox1 on the finish-copying page
-    vcl::TNotifyEvent showRecord;         // CheckListBox1 on the damaged-media page
-    vcl::TNotifyEvent diskTest;           // SpeedButton26 on the damaged-media page
-    vcl::TNotifyEvent saveSettings;       // SpeedButton12 on the settings page
-    vcl::TNotifyEvent secureDelete;       // SpeedButton12 on the secure-delete page
-    vcl::TNotifyEvent cdDriveChange;      // ComboBox1 on the audio page
-    vcl::TMouseEvent trackListMouseDown;  // CheckListBox1 on the audio page
-    vcl::TNotifyEvent fileBrowse;         // Image3: Image3Click
-    vcl::TNotifyEvent targetBrowse;       // Image4: Image4Click
-    vcl::TNotifyEvent folderChooser;      // Image3 or Image4: adresar2
-    vcl::TNotifyEvent format;             // SpeedButton12 on the format page
+    vcl::TNotifyEvent copyStart;         // SpeedButton13 on the copy-files page
+    vcl::TNotifyEvent mediumStart;       // SpeedButton13 on the whole-medium page
+    vcl::TNotifyEvent imageStart;        // SpeedButton13 on the disk-image page
+    vcl::TNotifyEvent showJob;           // CheckListBox1 on the finish-copying page
+    vcl::TNotifyEvent showRecord;        // CheckListBox1 on the damaged-media page
+    vcl::TNotifyEvent diskTest;          // SpeedButton26 on the damaged-media page
+    vcl::TNotifyEvent saveSettings;      // SpeedButton12 on the settings page
+    vcl::TNotifyEvent secureDelete;      // SpeedButton12 on the secure-delete page
+    vcl::TNotifyEvent cdDriveChange;     // ComboBox1 on the audio page
+    vcl::TMouseEvent trackListMouseDown; // CheckListBox1 on the audio page
+    vcl::TNotifyEvent fileBrowse;        // Image3: Image3Click
+    vcl::TNotifyEvent targetBrowse;      // Image4: Image4Click
+    vcl::TNotifyEvent folderChooser;     // Image3 or Image4: adresar2
+    vcl::TNotifyEvent format;            // SpeedButton12 on the format page
 };
 
 PageHandlers handlersOf(TForm1& f) {
@@ -48,7 +48,9 @@ PageHandlers handlersOf(TForm1& f) {
 }
 
 // Runs the click handler the control has now, as if the user had clicked it.
-void runClick(vcl::TControl& control) { vcl::fire(control, control.OnClick, &control); }
+void runClick(vcl::TControl& control) {
+    vcl::fire(control, control.OnClick, &control);
+}
 
 void copyFilesPage(TForm1& f, const PageHandlers& h) {
     f.Gauge1->setProgress(0);
@@ -63,8 +65,7 @@ void audioPage(TForm1& f, const PageHandlers& h) {
     auto& drives = os::get<os::Drives>();
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         std::string root{letter, ':', '\\'};
-        if (drives.driveType(root) == os::DriveType::CdRom)
-            f.ComboBox1->addItem(root);
+        if (drives.driveType(root) == os::DriveType::CdRom) f.ComboBox1->addItem(root);
     }
     f.ComboBox1->setText(f.ComboBox1->items().empty() ? std::string() : f.ComboBox1->items().front());
     f.ComboBox1->OnChange = h.cdDriveChange;
@@ -137,7 +138,9 @@ void damagedMediaPage(TForm1& f, const PageHandlers& h) {
     }
 }
 
-void formatPage(TForm1& f, const PageHandlers& h) { f.SpeedButton12->OnClick = h.format; }
+void formatPage(TForm1& f, const PageHandlers& h) {
+    f.SpeedButton12->OnClick = h.format;
+}
 
 void sectorsPage(TForm1& f, const PageHandlers&) {
     f.DriveComboBox1->setDrive('C');
@@ -161,8 +164,7 @@ void secureDeletePage(TForm1& f, const PageHandlers& h) {
 
 void TForm1::SpeedButton9Click(vcl::TObject* Sender) {
     auto* button = dynamic_cast<vcl::TSpeedButton*>(Sender);
-    if (!button)
-        return;
+    if (!button) return;
 
     std::string family;
     disk::GetOSFamily(family);
@@ -186,14 +188,13 @@ void TForm1::SpeedButton9Click(vcl::TObject* Sender) {
     pages::Apply(*this, pages::PageRows(button->name()));
     using Page = void (*)(TForm1&, const PageHandlers&);
     const std::pair<vcl::TSpeedButton*, Page> pages[] = {
-        {SpeedButton1, copyFilesPage},     {SpeedButton2, audioPage},   {SpeedButton3, wholeMediumPage},
+        {SpeedButton1, copyFilesPage},     {SpeedButton2, audioPage},     {SpeedButton3, wholeMediumPage},
         {SpeedButton4, finishCopyingPage}, {SpeedButton8, diskImagePage}, {SpeedButton5, damagedMediaPage},
-        {SpeedButton6, formatPage},        {SpeedButton7, sectorsPage}, {SpeedButton9, settingsPage},
+        {SpeedButton6, formatPage},        {SpeedButton7, sectorsPage},   {SpeedButton9, settingsPage},
         {SpeedButton10, secureDeletePage},
     };
     for (auto [pageButton, layOut] : pages)
-        if (button == pageButton)
-            layOut(*this, handlers);
+        if (button == pageButton) layOut(*this, handlers);
 }
 
 } // namespace shell

@@ -187,7 +187,9 @@ const Row SecureDelete[] = {
     {.control = "Image3", .left = 400, .hint = Lang(219)},
 };
 
-std::string textOf(TextFrom from) { return from.kind == TextFrom::Lang ? LangTexts.at(from.index) : std::string(); }
+std::string textOf(TextFrom from) {
+    return from.kind == TextFrom::Lang ? LangTexts.at(from.index) : std::string();
+}
 
 } // namespace
 
@@ -197,9 +199,9 @@ const std::span<const Row> JobListRows = JobList;
 
 std::span<const Row> PageRows(const std::string& button) {
     static const std::map<std::string, std::span<const Row>> pages = {
-        {"SpeedButton1", CopyFiles},     {"SpeedButton2", AudioCd},      {"SpeedButton3", WholeMedium},
-        {"SpeedButton4", FinishCopying}, {"SpeedButton8", DiskImage},    {"SpeedButton5", DamagedMedia},
-        {"SpeedButton6", Format},        {"SpeedButton7", Sectors},      {"SpeedButton9", SettingsPage},
+        {"SpeedButton1", CopyFiles},     {"SpeedButton2", AudioCd},   {"SpeedButton3", WholeMedium},
+        {"SpeedButton4", FinishCopying}, {"SpeedButton8", DiskImage}, {"SpeedButton5", DamagedMedia},
+        {"SpeedButton6", Format},        {"SpeedButton7", Sectors},   {"SpeedButton9", SettingsPage},
         {"SpeedButton10", SecureDelete},
     };
     auto page = pages.find(button);
@@ -212,22 +214,19 @@ void Apply(vcl::TForm& form, std::span<const Row> rows) {
         if (!c)
             throw std::logic_error(std::string("page layout names no control of the form: ") + row.control);
         c->setBounds(row.left == Keep ? c->left() : row.left, row.top == Keep ? c->top() : row.top,
-                     row.width == Keep ? c->width() : row.width, row.height == Keep ? c->height() : row.height);
-        if (row.text.kind != TextFrom::Unchanged)
-            c->setText(textOf(row.text));
-        if (row.hint.kind != TextFrom::Unchanged)
-            c->setHint(textOf(row.hint));
+                     row.width == Keep ? c->width() : row.width,
+                     row.height == Keep ? c->height() : row.height);
+        if (row.text.kind != TextFrom::Unchanged) c->setText(textOf(row.text));
+        if (row.hint.kind != TextFrom::Unchanged) c->setHint(textOf(row.hint));
         if (row.align != Align::Unchanged || row.wrap != Wrap::Unchanged) {
             auto* label = dynamic_cast<vcl::TLabel*>(c);
             if (!label)
-                throw std::logic_error(std::string("page layout aligns a control that is no label: ") + row.control);
-            if (row.align == Align::Left)
-                label->setAlignment(vcl::taLeftJustify);
-            if (row.wrap != Wrap::Unchanged)
-                label->setWordWrap(row.wrap == Wrap::On);
+                throw std::logic_error(std::string("page layout aligns a control that is no label: ") +
+                                       row.control);
+            if (row.align == Align::Left) label->setAlignment(vcl::taLeftJustify);
+            if (row.wrap != Wrap::Unchanged) label->setWordWrap(row.wrap == Wrap::On);
         }
-        if (row.shown != Shown::Unchanged)
-            c->setVisible(row.shown == Shown::Show);
+        if (row.shown != Shown::Unchanged) c->setVisible(row.shown == Shown::Show);
     }
 }
 

@@ -21,7 +21,9 @@ struct TextFrom {
     enum Kind : unsigned char { Unchanged, Lang, Empty } kind = Unchanged;
     int index = 0; // of LangTexts, for Lang
 };
-constexpr TextFrom Lang(int index) { return {TextFrom::Lang, index}; }
+constexpr TextFrom Lang(int index) {
+    return {TextFrom::Lang, index};
+}
 inline constexpr TextFrom Emptied{TextFrom::Empty, 0};
 
 enum class Shown : unsigned char { Unchanged, Show, Hide };

@@ -21,10 +21,8 @@ std::string PageTitle(const std::string& caption) {
 std::string JobLine(const engines::TCopyJob& job) {
     const std::string& source = job.Source;
     const std::string& target = job.Target;
-    if (engines::IsDriveSide(job.Target))
-        return source + " -> " + LangTexts[154] + target[0];
-    if (engines::IsDriveSide(job.Source))
-        return LangTexts[140] + source[0] + " -> " + target;
+    if (engines::IsDriveSide(job.Target)) return source + " -> " + LangTexts[154] + target[0];
+    if (engines::IsDriveSide(job.Source)) return LangTexts[140] + source[0] + " -> " + target;
     return source + " -> " + target;
 }
 

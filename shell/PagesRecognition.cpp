@@ -7,10 +7,20 @@
 
 namespace shell {
 
-bool IsCopyFilesPage(const TForm1& form) { return titleIs(form, LangTexts[3]); }
-bool IsWholeMediumPage(const TForm1& form) { return titleIs(form, LangTexts[5]); }
-bool IsWelcomePage(const TForm1& form) { return titleIs(form, LangTexts[0]); }
-bool IsSecureDeletePage(const TForm1& form) { return form.SpeedButton12->width() == 140; }
-bool IsAudioPage(const TForm1& form) { return form.SpeedButton23->visible(); }
+bool IsCopyFilesPage(const TForm1& form) {
+    return titleIs(form, LangTexts[3]);
+}
+bool IsWholeMediumPage(const TForm1& form) {
+    return titleIs(form, LangTexts[5]);
+}
+bool IsWelcomePage(const TForm1& form) {
+    return titleIs(form, LangTexts[0]);
+}
+bool IsSecureDeletePage(const TForm1& form) {
+    return form.SpeedButton12->width() == 140;
+}
+bool IsAudioPage(const TForm1& form) {
+    return form.SpeedButton23->visible();
+}
 
 } // namespace shell

@@ -101,8 +101,8 @@ TEST_F(RecordFiles, ReadingPastTheLastRecordRaisesTheInputOutputError) {
 }
 
 TEST_F(RecordFiles, AScanFindsEveryRecordOfTheMediumInFileOrderAndLeavesDriveRecAlone) {
-    std::vector<TDriveRecord> list{{"3735928559", "FIRST", "a"}, {"42", "OTHER", ""},
-                                   {"3735928559", "SECOND", "b"}};
+    std::vector<TDriveRecord> list{
+        {"3735928559", "FIRST", "a"}, {"42", "OTHER", ""}, {"3735928559", "SECOND", "b"}};
     files.addFile(DrivePath, fileOf(list));
     DriveRec.Note = ErrorMarker;
 

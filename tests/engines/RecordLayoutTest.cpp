@@ -114,8 +114,8 @@ TEST(DriveRecordFile, SerialTextIsUnsignedDecimalWithoutLeadingZeros) {
         std::uint32_t serial;
         const char* text;
     };
-    for (auto c : {Case{0, "0"}, Case{42, "42"}, Case{0x7FFFFFFF, "2147483647"}, Case{0x80000000, "2147483648"},
-                   Case{0xFFFFFFFF, "4294967295"}}) {
+    for (auto c : {Case{0, "0"}, Case{42, "42"}, Case{0x7FFFFFFF, "2147483647"},
+                   Case{0x80000000, "2147483648"}, Case{0xFFFFFFFF, "4294967295"}}) {
         EXPECT_EQ(SerialText(c.serial), c.text);
     }
 }

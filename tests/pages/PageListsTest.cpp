@@ -23,7 +23,9 @@ TCopyJob job(const char* source, const char* target, std::uint32_t position = 0)
     return j;
 }
 
-std::vector<std::string> lines(const vcl::TCheckListBox& list) { return list.items(); }
+std::vector<std::string> lines(const vcl::TCheckListBox& list) {
+    return list.items();
+}
 
 void addTrack(audio::TTrackList& tracks, const std::string& line, const std::string& type) {
     auto t = std::make_unique<audio::TTrack>();
@@ -39,9 +41,10 @@ TEST_F(PagesFixture, StoredJobsAreListedWithTheirDriveSidesNamed) {
     files.addFile(JobPath, recordsFile(stored)).setReadOnly(JobPath);
     open(form->SpeedButton4);
 
-    EXPECT_EQ(lines(*form->CheckListBox1),
-              (std::vector<std::string>{langText(140) + "C -> D:\\c.ima", "D:\\c.ima -> " + langText(154) + "A",
-                                        "C:\\a.doc -> E:\\a.doc", "CC -> " + langText(154) + "A"}));
+    EXPECT_EQ(
+        lines(*form->CheckListBox1),
+        (std::vector<std::string>{langText(140) + "C -> D:\\c.ima", "D:\\c.ima -> " + langText(154) + "A",
+                                  "C:\\a.doc -> E:\\a.doc", "CC -> " + langText(154) + "A"}));
     EXPECT_EQ(form->CheckListBox1->itemIndex(), 0);
     for (auto* b : {form->SpeedButton20, form->SpeedButton21, form->SpeedButton22})
         EXPECT_TRUE(b->enabled()) << b->name();
@@ -140,7 +143,7 @@ TEST_F(PagesFixture, WithoutCdDriveOrTracksTheAudioPageSaysNoTracksWereFound) {
     EXPECT_EQ(backend.messages()[0].text, langText(79));
     EXPECT_EQ(backend.messages()[0].type, vcl::mtConfirmation);
     EXPECT_EQ(form->CheckListBox1->count(), 0);
-    EXPECT_TRUE(form->CheckListBox1->visible()); // the page is laid out all the same
+    EXPECT_TRUE(form->CheckListBox1->visible());       // the page is laid out all the same
     EXPECT_EQ(engines::DriveInfo, disk::TDriveInfo{}); // no tracks: the drive is not read
 }
 
@@ -186,8 +189,7 @@ TEST(PageLines, AStoredJobShowsPathsAsTheyAreAndDrivesByLetter) {
     };
     for (auto c : {Case{"C:\\a.doc", "E:\\b.doc", "C:\\a.doc -> E:\\b.doc"},
                    Case{"CC", "D:\\c.ima", "Drive C -> D:\\c.ima"},
-                   Case{"D:\\c.ima", "AA", "D:\\c.ima -> to drive A"},
-                   Case{"", "", " -> "}}) {
+                   Case{"D:\\c.ima", "AA", "D:\\c.ima -> to drive A"}, Case{"", "", " -> "}}) {
         EXPECT_EQ(shell::JobLine(job(c.source, c.target)), c.line);
     }
     shell::resetGlobals();

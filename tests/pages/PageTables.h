@@ -16,8 +16,12 @@ struct ExpectedText {
     int lang = 0;
     std::string literal;
 };
-inline ExpectedText L(int index) { return {ExpectedText::Lang, index, {}}; }
-inline ExpectedText Text(std::string text) { return {ExpectedText::Literal, 0, std::move(text)}; }
+inline ExpectedText L(int index) {
+    return {ExpectedText::Lang, index, {}};
+}
+inline ExpectedText Text(std::string text) {
+    return {ExpectedText::Literal, 0, std::move(text)};
+}
 
 struct Expected {
     std::string control;
@@ -30,18 +34,20 @@ struct PageTable {
     std::string button;
     std::vector<Expected> visible; // every other control of the pool is hidden
 };
-inline void PrintTo(const PageTable& page, std::ostream* out) { *out << page.button; }
+inline void PrintTo(const PageTable& page, std::ostream* out) {
+    *out << page.button;
+}
 
 // The work-area pool; Label1, the page title, is always visible and checked apart.
 inline const std::vector<std::string> Pool = {
-    "Label2", "Label3", "Label4", "Label5", "Label6", "Edit1", "Edit2", "Image3", "Image4",
-    "ComboBox1", "ComboBox2", "ComboBox3", "DriveComboBox1", "FilterComboBox1", "CheckListBox1",
-    "LabeledEdit1", "LabeledEdit2", "StringGrid1", "SpinEdit1", "Gauge1", "CheckBox1", "CheckBox2",
-    "CheckBox3", "CheckBox4", "CheckBox5", "checkbox6", "SpeedButton12", "SpeedButton13", "SpeedButton14",
-    "SpeedButton15", "SpeedButton16", "SpeedButton17", "SpeedButton20", "SpeedButton21", "SpeedButton22",
-    "SpeedButton23", "SpeedButton24", "SpeedButton25", "SpeedButton26", "SpeedButton27", "SpeedButton28",
-    "SpeedButton29", "SpeedButton30", "SpeedButton31", "SpeedButton32", "SpeedButton33", "SpeedButton34",
-    "SpeedButton35",
+    "Label2",         "Label3",          "Label4",        "Label5",        "Label6",        "Edit1",
+    "Edit2",          "Image3",          "Image4",        "ComboBox1",     "ComboBox2",     "ComboBox3",
+    "DriveComboBox1", "FilterComboBox1", "CheckListBox1", "LabeledEdit1",  "LabeledEdit2",  "StringGrid1",
+    "SpinEdit1",      "Gauge1",          "CheckBox1",     "CheckBox2",     "CheckBox3",     "CheckBox4",
+    "CheckBox5",      "checkbox6",       "SpeedButton12", "SpeedButton13", "SpeedButton14", "SpeedButton15",
+    "SpeedButton16",  "SpeedButton17",   "SpeedButton20", "SpeedButton21", "SpeedButton22", "SpeedButton23",
+    "SpeedButton24",  "SpeedButton25",   "SpeedButton26", "SpeedButton27", "SpeedButton28", "SpeedButton29",
+    "SpeedButton30",  "SpeedButton31",   "SpeedButton32", "SpeedButton33", "SpeedButton34", "SpeedButton35",
 };
 
 // Each page opened from the welcome texts of a freshly created window; the finish-copying page

@@ -21,7 +21,9 @@ inline const std::string DrivePath = Dir + "\\drives.qrv";
 
 // Entry n of the Slovak language file, which the window loads: every menu caption begins with a
 // small letter.
-inline std::string langText(int n) { return "svk " + std::to_string(n); }
+inline std::string langText(int n) {
+    return "svk " + std::to_string(n);
+}
 
 template <class R> std::string recordsFile(const std::vector<R>& records) {
     std::string bytes;
@@ -35,14 +37,16 @@ template <class R> std::string recordsFile(const std::vector<R>& records) {
 class PagesFixture : public shell_test::ShellFixture {
   protected:
     void SetUp() override {
-        drives.types = {{'A', os::DriveType::Removable}, {'C', os::DriveType::Fixed},
-                        {'D', os::DriveType::CdRom},     {'E', os::DriveType::Fixed},
+        drives.types = {{'A', os::DriveType::Removable},
+                        {'C', os::DriveType::Fixed},
+                        {'D', os::DriveType::CdRom},
+                        {'E', os::DriveType::Fixed},
                         {'F', os::DriveType::CdRom}};
         volumes.addDrive('D').setIdentity(0x9ABC, "Audio CD", "CDFS").setGeometry(2048, 1, 300000, 0);
         installProgramFolder();
         createWindow();
         ASSERT_TRUE(backend.messages().empty()) << messageTexts().front();
-        form->Show(); // a hidden window takes no clicks
+        form->Show();             // a hidden window takes no clicks
         form->FormActivate(form); // binds the two list files
         ASSERT_EQ(engines::JobFile.path(), JobPath);
         backend.clearRecords();
@@ -50,8 +54,7 @@ class PagesFixture : public shell_test::ShellFixture {
 
     vcl::TControl& control(const std::string& name) {
         vcl::TControl* c = form->findControl(name);
-        if (!c)
-            throw std::logic_error("no control " + name);
+        if (!c) throw std::logic_error("no control " + name);
         return *c;
     }
 

@@ -58,7 +58,8 @@ TEST_P(EveryPage, LaysOutItsControlsAndHidesTheRestOfThePool) {
     EXPECT_TRUE(form->Label1->visible());
     EXPECT_EQ(form->Label1->caption(), shell::PageTitle(button->caption()));
     EXPECT_EQ(form->Label1->alignment(), vcl::taLeftJustify);
-    EXPECT_EQ((std::vector{form->Label1->left(), form->Label1->top(), form->Label1->width(), form->Label1->height()}),
+    EXPECT_EQ((std::vector{form->Label1->left(), form->Label1->top(), form->Label1->width(),
+                           form->Label1->height()}),
               (std::vector{155, 70, 313, 22}));
 
     for (const auto& name : Pool) {
@@ -126,8 +127,9 @@ TEST_F(PagesFixture, EachPageIsRecognisedByItsMarksAndNoOther) {
         {f.SpeedButton9, false, false, false, false}, {f.SpeedButton10, false, false, true, false},
         {f.SpeedButton1, true, false, false, false},
     };
-    vcl::TSpeedButton* menu[] = {f.SpeedButton1, f.SpeedButton2, f.SpeedButton3, f.SpeedButton4, f.SpeedButton5,
-                                 f.SpeedButton6, f.SpeedButton7, f.SpeedButton8, f.SpeedButton9, f.SpeedButton10};
+    vcl::TSpeedButton* menu[] = {f.SpeedButton1, f.SpeedButton2, f.SpeedButton3, f.SpeedButton4,
+                                 f.SpeedButton5, f.SpeedButton6, f.SpeedButton7, f.SpeedButton8,
+                                 f.SpeedButton9, f.SpeedButton10};
     for (const auto& c : cases) {
         open(c.button);
         SCOPED_TRACE(c.button->name());
