@@ -122,5 +122,7 @@ class Backend {
 Backend& backend();
 bool hasBackend();
 void installBackend(Backend* backend);
+// Wakes the installed backend's message loop; any thread.
+void wakeBackend();
 
 } // namespace vcl

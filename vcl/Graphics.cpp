@@ -93,6 +93,15 @@ void TBitmap::loadFromFile(const std::string& path) {
         throw Exception("Bitmap image is not valid");
 }
 
+void TCanvas::record(CanvasOp op) {
+    // Between two paints only the latest steps are kept; what the backend drew stays drawn.
+    if (ops_.size() >= kKeptOps)
+        ops_.erase(ops_.begin(), ops_.begin() + kKeptOps / 2);
+    ops_.push_back(std::move(op));
+    if (onDraw)
+        onDraw(ops_.back());
+}
+
 void TCanvas::draw(int x, int y, const TBitmap& picture) {
     CanvasOp op;
     op.kind = CanvasOp::Picture;
@@ -101,9 +110,7 @@ void TCanvas::draw(int x, int y, const TBitmap& picture) {
     op.picture = std::make_shared<const TBitmap>(picture);
     op.font = font_;
     op.brush = brush_;
-    ops_.push_back(op);
-    if (onDraw)
-        onDraw(ops_.back());
+    record(std::move(op));
 }
 
 void TCanvas::textOut(int x, int y, const std::string& text) {
@@ -114,9 +121,7 @@ void TCanvas::textOut(int x, int y, const std::string& text) {
     op.text = text;
     op.font = font_;
     op.brush = brush_;
-    ops_.push_back(op);
-    if (onDraw)
-        onDraw(ops_.back());
+    record(std::move(op));
 }
 
 } // namespace vcl

@@ -65,11 +65,13 @@ class TCanvas {
     void textOut(int x, int y, const std::string& text);
     const std::vector<CanvasOp>& ops() const { return ops_; }
     void clear() { ops_.clear(); }
-    // Called after every step, so that the backend can draw it (any thread that holds the
-    // form: workers draw through Synchronize).
+    // Called after every step, so that the backend can draw it at once. Draw on the main thread
+    // only: a worker draws through Synchronize.
     std::function<void(const CanvasOp&)> onDraw;
 
   private:
+    static constexpr size_t kKeptOps = 1024;
+    void record(CanvasOp op);
     TBrush brush_;
     TFont font_;
     std::vector<CanvasOp> ops_;

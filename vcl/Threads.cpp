@@ -23,9 +23,10 @@ struct Shared {
     std::thread::id mainThread = std::this_thread::get_id();
 };
 
+// Never destroyed: a detached worker may still signal it while the process ends.
 Shared& shared() {
-    static Shared s;
-    return s;
+    static Shared* s = new Shared;
+    return *s;
 }
 
 void post(Posted posted) {
@@ -34,8 +35,7 @@ void post(Posted posted) {
         shared().queue.push_back(std::move(posted));
     }
     shared().changed.notify_all();
-    if (hasBackend())
-        backend().wake();
+    wakeBackend();
 }
 
 } // namespace

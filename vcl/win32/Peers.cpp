@@ -467,6 +467,10 @@ bool WindowPeer::mouse(UINT msg, WPARAM wp, LPARAM lp) {
         RECT r;
         GetClientRect(wnd_, &r);
         bool inside = x >= 0 && y >= 0 && x < r.right && y < r.bottom;
+        // The hover look follows the real mouse, which need not be where the release was.
+        POINT cursor;
+        GetCursorPos(&cursor);
+        hot_ = WindowFromPoint(cursor) == wnd_;
         InvalidateRect(wnd_, nullptr, FALSE);
         bool click = wasPressed && inside && capturesMouse();
         // A speed button reports the release before its click; other controls click first.
