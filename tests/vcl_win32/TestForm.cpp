@@ -48,17 +48,17 @@ class TTestForm : public TForm {
         Label2->setAutoSize(false);
         Label2->setWordWrap(true);
         Label2->setTransparent(true);
-        Label2->setBounds(140, 96, 150, 30);
+        Label2->setBounds(160, 96, 135, 30);
         Label2->setCaption("A wrapped label over the picture, in Arial");
 
         Status = new TLabel(this, "Status");
         Status->setTransparent(true);
-        Status->setBounds(200, 30, 250, 14);
+        Status->setBounds(300, 113, 190, 14);
         Status->setCaption("Ready");
 
         Typed = new TLabel(this, "Typed");
         Typed->setTransparent(true);
-        Typed->setBounds(300, 100, 190, 14);
+        Typed->setBounds(300, 97, 190, 14);
         Typed->setCaption("Edit:");
 
         const char* menu[] = {"Copy files", "Audio CD", "Whole medium", "Ask a question", "Save as...", "Disabled"};
@@ -101,7 +101,7 @@ class TTestForm : public TForm {
         Image1->OnClick = [this](TObject*) { Status->setCaption("Image clicked"); };
 
         Edit1 = new TEdit(this, "Edit1");
-        Edit1->setBounds(140, 130, 150, 21);
+        Edit1->setBounds(160, 130, 130, 21);
         Edit1->setColor(RGBColor(0xDF, 0xF3, 0xFF));
         Edit1->OnChange = [this](TObject*) { Typed->setCaption("Edit: " + Edit1->text()); };
 
@@ -112,7 +112,7 @@ class TTestForm : public TForm {
         LabeledEdit1->setColor(RGBColor(0xDF, 0xF3, 0xFF));
 
         ComboBox1 = new TComboBox(this, "ComboBox1");
-        ComboBox1->setBounds(140, 156, 150, 21);
+        ComboBox1->setBounds(160, 156, 130, 21);
         ComboBox1->setItems({"96 kbit/s", "128 kbit/s", "160 kbit/s"});
         ComboBox1->setItemIndex(1);
         ComboBox1->setColor(RGBColor(0xDF, 0xF3, 0xFF));
@@ -126,7 +126,7 @@ class TTestForm : public TForm {
         DriveComboBox1->setColor(RGBColor(0xDF, 0xF3, 0xFF));
 
         FilterComboBox1 = new TFilterComboBox(this, "FilterComboBox1");
-        FilterComboBox1->setBounds(140, 182, 150, 21);
+        FilterComboBox1->setBounds(160, 182, 130, 21);
         FilterComboBox1->setFilter("All files (*.*)|*.*|Documents (*.doc)|*.doc");
         FilterComboBox1->setColor(RGBColor(0xDF, 0xF3, 0xFF));
 
@@ -143,7 +143,7 @@ class TTestForm : public TForm {
         ProgressBar1->setColor(RGBColor(0xDF, 0xF3, 0xFF));
 
         CheckListBox1 = new TCheckListBox(this, "CheckListBox1");
-        CheckListBox1->setBounds(140, 210, 150, 70);
+        CheckListBox1->setBounds(160, 210, 130, 70);
         for (const char* t : {"Track 1  03:12", "Track 2  04:40", "Track 3  02:05", "Track 4  05:55", "Track 5  01:01"})
             CheckListBox1->addItem(t);
         CheckListBox1->setChecked(0, true);
@@ -176,14 +176,14 @@ class TTestForm : public TForm {
         Gauge1->setProgress(40);
 
         const TPCheckImage looks[] = {igCrossBlue, igHookRed, igCrossGreen};
-        const char* captions[] = {"Delete the source", "Idle priority", "Summary at the end"};
+        const char* captions[] = {"Delete source", "Idle priority", "Summary at the end"};
         const char* faces[] = {"Arial", "Tahoma", "MS Sans Serif"};
-        const int places[][2] = {{140, 284}, {140, 305}, {300, 308}};
+        const int places[][2] = {{160, 284}, {160, 305}, {300, 308}};
         for (int i = 0; i < 3; ++i) {
             auto* c = new TPCheck(this, "CheckBox" + std::to_string(i + 1));
-            c->setBounds(places[i][0], places[i][1], 155, 17);
+            c->setBounds(places[i][0], places[i][1], 138, 17);
             c->setImageType(looks[i]);
-            c->setCaption(captions[i] + std::string(" (") + faces[i] + ")");
+            c->setCaption(captions[i] + std::string(", ") + faces[i]);
             c->font().setName(faces[i]);
             c->font().setColor(RGBColor(0x10, 0x20, 0x60));
             checks_[i] = c;

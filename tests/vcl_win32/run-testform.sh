@@ -2,11 +2,13 @@
 # The Win32 backend under Wine and Xvfb: starts vcl_testform.exe and drives it from outside with
 # vdriver.exe, as the end-to-end tests drive the programs. Run by tests/harness/wine-test (which
 # gives $WINE, $VELMORA_WIN64_BIN, $VELMORA_SCRATCH and a fresh $DISPLAY). Screenshots of the form
-# are left in $VELMORA_SCRATCH (testform.png, testform-box.png).
+# (testform.png, testform-box.png) are kept in $VELMORA_SHOTS (ctest: the build's screenshots/).
 set -uo pipefail
 bin=${VELMORA_WIN64_BIN:?}
 root=${VELMORA_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
+shots=${VELMORA_SHOTS:-$VELMORA_SCRATCH}
+mkdir -p "$shots"
 T="Velmora test form"
 failures=0
 
@@ -93,14 +95,14 @@ drv key "$T" StringGrid1 DOWN
 got=$(drv cell "$T" StringGrid1 3 2)
 if [ ${#got} -ne 1 ]; then echo "FAIL: grid cell holds [$got], not one character"; failures=$((failures + 1)); else echo "ok: grid cell cut to one character"; fi
 
-drv shot "$(winpath "$VELMORA_SCRATCH/testform.png")"
+drv shot "$(winpath "$shots/testform.png")"
 
 # A question answered No, then Yes.
 drv click "$T" SpeedButton4
 expect "message text, lines split at CR" $'Stop the running job?\nIt can be resumed later.' boxtext
 expect "message type" "confirmation" boxtype
 expect "message buttons" "Yes No" boxbuttons
-drv shot "$(winpath "$VELMORA_SCRATCH/testform-box.png")"
+drv shot "$(winpath "$shots/testform-box.png")"
 drv press No
 expect "answer No reached the handler" "Answer: No" caption "$T" Status
 drv click "$T" SpeedButton4
