@@ -171,9 +171,11 @@ class TCDRIP::RipOutput {
   public:
     RipOutput(os::File& file, TLameCoder* coder) : file_(file), coder_(coder) {}
 
-    // Opens the encoder stream; a stream that does not open, or takes no samples, would leave
-    // a file of nothing that looks like a finished track, so both are errors.
-    void openStream() {
+    // Opens the encoder stream for PCM of the given format, which the MP3 settings may resample
+    // or mix. A stream that does not open, or takes no samples, would leave a file of nothing
+    // that looks like a finished track, so both are errors.
+    void openStream(TOutputFormat format) {
+        coder_->SetPcmFormat(cdrip::formatRate(format), cdrip::formatChannels(format));
         if (coder_->PrepareStream() != 0) throw ECDRIPError(EncoderError);
         streamOpen_ = true;
         chunkBytes_ = 2 * std::size_t(coder_->SamplesPerChunk());
@@ -273,7 +275,7 @@ void TCDRIP::RipSectors(std::int32_t start, std::int32_t end, const std::string&
             const auto header = wavHeader(outputFormat_, start, end);
             out.write(header.data(), header.size());
         }
-        if (encode) out.openStream();
+        if (encode) out.openStream(outputFormat_);
         ripChunks(out, bufBytes, encode);
     });
     if (out.streamOpen()) {

@@ -112,8 +112,12 @@ class RecordingLame : public LameLibrary {
     std::vector<std::string> headersWritten;
 
     void beVersion(std::uint8_t* version) override { version[0] = 1; }
-    std::uint32_t beInitStream(std::uint8_t*, std::uint32_t* samples, std::uint32_t* bufferSize,
+    TEncoderConfig config;
+    std::vector<std::int16_t> lastChunk;
+
+    std::uint32_t beInitStream(std::uint8_t* record, std::uint32_t* samples, std::uint32_t* bufferSize,
                                HBE_STREAM* stream) override {
+        std::memcpy(config.bytes.data(), record, config.bytes.size());
         *samples = samplesPerChunk;
         *bufferSize = 2 * samplesPerChunk + 16;
         *stream = this;
@@ -123,6 +127,7 @@ class RecordingLame : public LameLibrary {
                                 std::uint32_t* count) override {
         EXPECT_EQ(samples, samplesPerChunk);
         ++encodedChunks;
+        lastChunk.assign(pcm, pcm + samples);
         std::memcpy(out, pcm, 2 * samples);
         *count = 2 * samples;
         return encodeResult;
@@ -362,6 +367,23 @@ TEST_F(CDRIPTest, WholeChunksAreEncodedAndTheLeftoverWaits) {
     r->RipSectors(0, 99, "C:\\out\\1.mp3");
     EXPECT_THAT(encodedAfterEachChunk, ElementsAre(2, 5));
     EXPECT_EQ(files.contents("C:\\out\\1.mp3"), bytesText(50) + "END");
+}
+
+TEST_F(CDRIPTest, TheEncoderIsToldThePcmFormatAndHonoursTheMp3Settings) {
+    // The main window sets the MP3 settings after the ripper has set the coder: the stream takes
+    // the ripped stereo 44100 Hz PCM, resamples it to 22050 and mixes it to one channel.
+    auto r = makeRipper();
+    r->SetOutputFormat(STEREO44100);
+    coder.SetSampleRate(22050);
+    coder.SetMode(MONO);
+    lame.samplesPerChunk = 2; // mono samples the encoder takes: two stereo frames of PCM
+    const std::uint8_t frames[] = {10, 0, 30, 0, 100, 0, 200, 0};
+    lib.chunks.push_back({4, {frames, frames + 8}});
+    r->RipSectors(0, 99, "C:\\out\\1.mp3");
+    EXPECT_EQ(lame.config.get(TEncoderConfig::InputRate), 44100u);
+    EXPECT_EQ(lame.config.get(TEncoderConfig::ResampleRate), 22050u);
+    EXPECT_EQ(lame.config.get(TEncoderConfig::ModeField), std::uint32_t(MONO));
+    EXPECT_THAT(lame.lastChunk, ElementsAre(20, 150));
 }
 
 TEST_F(CDRIPTest, BytesShortOfAChunkAtTheEndAreNotEncoded) {

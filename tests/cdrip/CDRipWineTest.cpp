@@ -29,6 +29,7 @@ std::vector<std::uint8_t> readFile(const std::string& path) {
 struct FrameWalk {
     int frames = 0;
     int monoFrames = 0;
+    int rate = 0; // of the first frame
     std::size_t end = 0; // where the chain of frames stops
 };
 
@@ -43,7 +44,7 @@ FrameWalk walkFrames(const std::vector<std::uint8_t>& f, std::size_t limit) {
         const bool header = f[at] == 0xFF && (b1 & 0xFE) == 0xFA; // sync, MPEG-1, layer III
         const int bitrate = kbps[b2 >> 4], rate = rates[(b2 >> 2) & 3];
         if (!header || !bitrate || !rate) break;
-        ++w.frames;
+        if (w.frames++ == 0) w.rate = rate;
         if ((b3 >> 6) == 3) ++w.monoFrames;
         at += std::size_t(144 * bitrate * 1000 / rate + ((b2 >> 1) & 1));
     }
@@ -87,12 +88,19 @@ TEST_F(CDRipWineTest, TheLibraryLoadsAndWithoutDrivesTheTocReadFailsCleanly) {
 TEST_F(CDRipWineTest, ATrackOfTheSimulatedDriveBecomesATaggedMp3) {
     std::unique_ptr<LameLibrary> lame = bindLameEncoder();
     ASSERT_TRUE(lame) << "LAME_ENC.DLL did not load";
-    for (TOutputFormat format : {STEREO44100, MONO44100}) {
-        SCOPED_TRACE(int(format));
+    struct Case {
+        TOutputFormat format; // of the ripped PCM
+        std::uint32_t rate;   // the MP3 settings, set after the ripper as the main window does
+        TLameMode mode;
+        const char* name;
+    } cases[] = {{STEREO44100, 44100, STEREO, "s2.mp3"},
+                 {MONO44100, 44100, MONO, "m2.mp3"},
+                 {STEREO44100, 32000, MONO, "r2.mp3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         cdrip::testing::SimulatedDrives drives;
         drives.add('E').track(0).track(60).leadOut(240).landings({0, 3, -4, 0, 2, -1, 5, 0, -2, 1});
         cdrip::testing::InProcessCDRip library(drives);
-        // Set up as the main window's instances are.
         TLameCoder coder(*lame);
         for (auto set : {&TLameCoder::SetPrivate, &TLameCoder::SetCopyright, &TLameCoder::SetOriginal,
                          &TLameCoder::SetWriteVBRHeader, &TLameCoder::SetEnableVBR})
@@ -100,10 +108,12 @@ TEST_F(CDRipWineTest, ATrackOfTheSimulatedDriveBecomesATaggedMp3) {
         TCDRIP ripper(library, [] { return std::string("Track"); });
         ripper.SetCoder(&coder);
         ripper.Encode = true;
-        ripper.SetOutputFormat(format);
+        ripper.SetOutputFormat(c.format);
+        coder.SetSampleRate(c.rate);
+        coder.SetMode(c.mode);
         ASSERT_EQ(ripper.Tracks.Count(), 2u);
 
-        const std::string name = scratch() + "\\" + (format == MONO44100 ? "m" : "s") + "2.mp3";
+        const std::string name = scratch() + "\\" + c.name;
         ripper.RipTrack(2, ChangeFileExt(name, ".wav"));
         TagTable[2] = {"TAG", "Simulated", "Velmora", "Tests", "2026", "", 16};
         WriteID3Tag(name, 2);
@@ -117,13 +127,15 @@ TEST_F(CDRipWineTest, ATrackOfTheSimulatedDriveBecomesATaggedMp3) {
         EXPECT_EQ(std::uint8_t(tag[127]), 17);
 
         // 180 sectors are 105840 frames: 91 whole chunks of 1152 go to the encoder. The MP3 is
-        // a chain of frames up to the tag: those chunks, the encoder's delay and padding, and
-        // the VBR header frame.
+        // a chain of frames up to the tag: those chunks at the MP3 rate, the encoder's delay and
+        // padding, and the VBR header frame.
         const FrameWalk walk = walkFrames(mp3, mp3.size() - 128);
+        const int audioFrames = int(91 * c.rate / 44100);
         EXPECT_EQ(walk.end, mp3.size() - 128) << "the frames stop before the tag";
-        EXPECT_GE(walk.frames, 92);
-        EXPECT_LE(walk.frames, 95);
-        EXPECT_EQ(walk.monoFrames, format == MONO44100 ? walk.frames : 0);
+        EXPECT_GE(walk.frames, audioFrames + 1);
+        EXPECT_LE(walk.frames, audioFrames + 4);
+        EXPECT_EQ(walk.rate, int(c.rate));
+        EXPECT_EQ(walk.monoFrames, c.mode == MONO ? walk.frames : 0);
         EXPECT_EQ(ripper.JitterErrorCount, 0);
     }
 }
