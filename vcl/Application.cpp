@@ -50,6 +50,12 @@ void TApplication::setCursor(TCursor cursor) {
         backend().applicationChanged();
 }
 
+void TApplication::setTaskbarButton(bool shown) {
+    taskbarButton_ = shown;
+    if (hasBackend())
+        backend().applicationChanged();
+}
+
 void TApplication::realizeForms() {
     for (TForm* form : forms())
         if (form->realized())

@@ -26,6 +26,9 @@ class TApplication : public TComponent {
     bool showMainForm() const { return showMainForm_; }
     void setShowMainForm(bool show) { showMainForm_ = show; }
     bool minimized() const { return minimized_; }
+    // Whether the application has a task-bar button; without one its window is a tool window.
+    bool taskbarButton() const { return taskbarButton_; }
+    void setTaskbarButton(bool shown);
 
     // Creates a form owned by the application, runs its creation handler; the first form created
     // becomes the main form. Gives the form.
@@ -69,6 +72,7 @@ class TApplication : public TComponent {
     std::string helpFile_;
     bool showMainForm_ = true;
     bool minimized_ = false;
+    bool taskbarButton_ = true;
     bool terminated_ = false;
     TForm* mainForm_ = nullptr;
     TApplication* previous_ = nullptr;

@@ -87,7 +87,7 @@ class Backend {
 
     // The application's own window (the one restore and foreground act on); 0 where none.
     virtual os::WindowHandle applicationWindow() = 0;
-    // Application-wide changes: title, cursor, minimised state, task-bar button.
+    // Application-wide changes: title, cursor, task-bar button.
     virtual void applicationChanged() = 0;
     // Minimises or restores the whole application.
     virtual void minimize() = 0;
