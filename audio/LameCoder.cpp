@@ -5,8 +5,8 @@
 namespace audio {
 
 std::uint32_t TEncoderConfig::get(Offset at) const {
-    return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 |
-           std::uint32_t(bytes[at + 2]) << 16 | std::uint32_t(bytes[at + 3]) << 24;
+    return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 | std::uint32_t(bytes[at + 2]) << 16 |
+           std::uint32_t(bytes[at + 3]) << 24;
 }
 
 void TEncoderConfig::set(Offset at, std::uint32_t value) {
@@ -14,7 +14,9 @@ void TEncoderConfig::set(Offset at, std::uint32_t value) {
         bytes[at + i] = std::uint8_t(value >> (8 * i));
 }
 
-TLameVersion::TLameVersion(LameLibrary& library) { library.beVersion(record_.data()); }
+TLameVersion::TLameVersion(LameLibrary& library) {
+    library.beVersion(record_.data());
+}
 
 TLameCoder::TLameCoder(LameLibrary& library)
     : library_(library), version_(std::make_unique<TLameVersion>(library)) {}
@@ -35,8 +37,7 @@ void TLameCoder::Assign(const TLameCoder& source) {
 }
 
 void TLameCoder::SetMode(TLameMode value) {
-    if (value <= MONO)
-        mode_ = value;
+    if (value <= MONO) mode_ = value;
 }
 
 void TLameCoder::SetEnableVBR(LameBool value) {
@@ -110,11 +111,12 @@ std::uint32_t TLameCoder::FlushStream(std::uint8_t* output, std::uint32_t& outCo
     return library_.beDeinitStream(stream_, output, &outCount);
 }
 
-void TLameCoder::CloseStream() { library_.beCloseStream(stream_); }
+void TLameCoder::CloseStream() {
+    library_.beCloseStream(stream_);
+}
 
 std::uint32_t TLameCoder::CompleteVBRHeader(const std::string& mp3FileName) {
-    if (!headerPending_)
-        return 0;
+    if (!headerPending_) return 0;
     headerPending_ = false;
     return library_.beWriteVBRHeader(mp3FileName.c_str());
 }

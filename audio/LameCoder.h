@@ -71,9 +71,8 @@ class LameLibrary {
     virtual std::uint32_t beInitStream(std::uint8_t* config, std::uint32_t* samplesPerChunk,
                                        std::uint32_t* mp3BufferSize, HBE_STREAM* stream) = 0;
     // Encodes `samples` 16-bit samples; *outCount receives the MP3 bytes written. 0 on success.
-    virtual std::uint32_t beEncodeChunk(HBE_STREAM stream, std::uint32_t samples,
-                                        const std::int16_t* pcm, std::uint8_t* output,
-                                        std::uint32_t* outCount) = 0;
+    virtual std::uint32_t beEncodeChunk(HBE_STREAM stream, std::uint32_t samples, const std::int16_t* pcm,
+                                        std::uint8_t* output, std::uint32_t* outCount) = 0;
     // Writes the stream's last bytes. 0 on success.
     virtual std::uint32_t beDeinitStream(HBE_STREAM stream, std::uint8_t* output,
                                          std::uint32_t* outCount) = 0;
@@ -183,8 +182,7 @@ class TLameCoder {
     std::uint32_t PrepareStream();
     // Encodes exactly SamplesPerChunk samples into `output` (at least Mp3BufferSize bytes);
     // outCount receives the number of MP3 bytes produced.
-    std::uint32_t EncodeChunk(const std::int16_t* samples, std::uint8_t* output,
-                              std::uint32_t& outCount);
+    std::uint32_t EncodeChunk(const std::int16_t* samples, std::uint8_t* output, std::uint32_t& outCount);
     // The stream's last bytes into `output`.
     std::uint32_t FlushStream(std::uint8_t* output, std::uint32_t& outCount);
     void CloseStream();

@@ -21,9 +21,9 @@ class LameEncoderDll final : public LameLibrary {
 
     // False when one of the exports is missing.
     bool bind() {
-        return find(version_, "beVersion") && find(init_, "beInitStream") &&
-               find(encode_, "beEncodeChunk") && find(deinit_, "beDeinitStream") &&
-               find(close_, "beCloseStream") && find(header_, "beWriteVBRHeader");
+        return find(version_, "beVersion") && find(init_, "beInitStream") && find(encode_, "beEncodeChunk") &&
+               find(deinit_, "beDeinitStream") && find(close_, "beCloseStream") &&
+               find(header_, "beWriteVBRHeader");
     }
 
     void beVersion(std::uint8_t* version) override { version_(version); }
@@ -36,8 +36,7 @@ class LameEncoderDll final : public LameLibrary {
         // The library's prototype lacks the const; it does not write the samples.
         return encode_(stream, samples, const_cast<std::int16_t*>(pcm), output, outCount);
     }
-    std::uint32_t beDeinitStream(HBE_STREAM stream, std::uint8_t* output,
-                                 std::uint32_t* outCount) override {
+    std::uint32_t beDeinitStream(HBE_STREAM stream, std::uint8_t* output, std::uint32_t* outCount) override {
         return deinit_(stream, output, outCount);
     }
     std::uint32_t beCloseStream(HBE_STREAM stream) override { return close_(stream); }
@@ -62,11 +61,9 @@ class LameEncoderDll final : public LameLibrary {
 
 std::unique_ptr<LameLibrary> bindLameEncoder() {
     std::unique_ptr<os::DynamicLibrary> dll = os::get<os::DynamicLibraryLoader>().load(LameLibraryName);
-    if (!dll)
-        return nullptr;
+    if (!dll) return nullptr;
     auto library = std::make_unique<LameEncoderDll>(std::move(dll));
-    if (!library->bind())
-        return nullptr;
+    if (!library->bind()) return nullptr;
     return library;
 }
 

@@ -33,8 +33,7 @@ FakeLibraryLoader& FakeLibraryLoader::addLibrary(const std::string& name, Export
 std::unique_ptr<DynamicLibrary> FakeLibraryLoader::load(const std::string& name) {
     loads_.push_back(name);
     auto it = libraries_.find(upper(name));
-    if (it == libraries_.end())
-        return nullptr;
+    if (it == libraries_.end()) return nullptr;
     return std::make_unique<FakeLibrary>(it->second);
 }
 

@@ -27,8 +27,7 @@ class Win32LibraryLoader final : public DynamicLibraryLoader {
   public:
     std::unique_ptr<DynamicLibrary> load(const std::string& name) override {
         HMODULE module = LoadLibraryA(name.c_str());
-        if (!module)
-            return nullptr;
+        if (!module) return nullptr;
         return std::make_unique<Win32Library>(module);
     }
 };

@@ -50,10 +50,12 @@ std::uint32_t fakeHeader(const char* name) {
     return 0;
 }
 
-template <class F> os::LibrarySymbol sym(F f) { return reinterpret_cast<os::LibrarySymbol>(f); }
+template <class F> os::LibrarySymbol sym(F f) {
+    return reinterpret_cast<os::LibrarySymbol>(f);
+}
 
 os::fake::FakeLibraryLoader::Exports allExports() {
-    return {{"beVersion", sym(fakeVersion)},   {"beInitStream", sym(fakeInit)},
+    return {{"beVersion", sym(fakeVersion)},    {"beInitStream", sym(fakeInit)},
             {"beEncodeChunk", sym(fakeEncode)}, {"beDeinitStream", sym(fakeDeinit)},
             {"beCloseStream", sym(fakeClose)},  {"beWriteVBRHeader", sym(fakeHeader)}};
 }

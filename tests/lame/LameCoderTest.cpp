@@ -37,7 +37,8 @@ void mainWindowInstance(TLameCoder& c) {
 
 const RecordCase recordCases[] = {
     {"defaults", [](TLameCoder&) {}, {44100, 0, 128, 320, 0, 0, LameTrue, 0, 0, 0, 0, 4}},
-    {"main window instance", mainWindowInstance,
+    {"main window instance",
+     mainWindowInstance,
      {44100, 0, 128, 320, 0, LameTrue, LameTrue, LameTrue, LameTrue, LameTrue, LameTrue, 4}},
     {"mono 22050 Hz at 64 kbit/s, low quality, no CRC",
      [](TLameCoder& c) {
@@ -107,13 +108,12 @@ TEST_P(RecordBytes, PrepareStreamFillsTheRecordFromTheSettings) {
         ASSERT_EQ(r.bytes[i], 0) << "reserved byte " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, RecordBytes, testing::ValuesIn(recordCases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Settings, RecordBytes, testing::ValuesIn(recordCases), [](const auto& info) {
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+});
 
 TEST(RecordBytes, FieldsAreLittleEndianAtTheirOffsets) {
     RecordingLame lame;
@@ -296,8 +296,8 @@ TEST(Stream, TheLibraryResultsComeBackUnexamined) {
     EXPECT_EQ(coder.FlushStream(out, count), 4u);
     coder.CloseStream();
     // A failed open does not stop the calls that follow: the caller decides.
-    EXPECT_THAT(lame.calls, ElementsAre("beInitStream", "beEncodeChunk 2304", "beDeinitStream",
-                                        "beCloseStream"));
+    EXPECT_THAT(lame.calls,
+                ElementsAre("beInitStream", "beEncodeChunk 2304", "beDeinitStream", "beCloseStream"));
 }
 
 // The ripper's PCM against the MP3 settings: the encoder resamples, the component mixes.
@@ -410,8 +410,7 @@ TEST(VbrHeader, IsWrittenIntoTheClosedFileOnlyForAStreamThatAskedForIt) {
     EXPECT_EQ(coder.CompleteVBRHeader("2.mp3"), 0u);
 
     EXPECT_THAT(lame.calls, ElementsAre("beInitStream", "beCloseStream", "beInitStream", "beCloseStream",
-                                        "beWriteVBRHeader C:\\rip\\1.mp3", "beInitStream",
-                                        "beCloseStream"));
+                                        "beWriteVBRHeader C:\\rip\\1.mp3", "beInitStream", "beCloseStream"));
 }
 
 } // namespace

@@ -49,8 +49,7 @@ Encoded encode(TLameCoder& coder, const std::vector<std::int16_t>& pcm, const st
     Encoded result;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     EXPECT_NE(file, nullptr) << path;
-    if (!file)
-        return result;
+    if (!file) return result;
     result.prepare = coder.PrepareStream();
     result.samplesPerChunk = coder.SamplesPerChunk();
     std::vector<std::uint8_t> out(coder.Mp3BufferSize());
@@ -91,9 +90,8 @@ struct EncodeCase {
 };
 
 const EncodeCase cases[] = {
-    {"stereo", 44100, 2,
-     [](TLameCoder& c) { c.SetWriteVBRHeader(LameTrue); },
-     2304, "channels=2 rate=44100 tag=Info bitrate=128 mode=0 crc=1 private=0 copyright=0 original=0"},
+    {"stereo", 44100, 2, [](TLameCoder& c) { c.SetWriteVBRHeader(LameTrue); }, 2304,
+     "channels=2 rate=44100 tag=Info bitrate=128 mode=0 crc=1 private=0 copyright=0 original=0"},
     {"stereo-plain", 44100, 2, [](TLameCoder&) {}, 2304,
      "channels=2 rate=44100 tag=none bitrate=128 mode=0 crc=1 private=0 copyright=0 original=0"},
     {"mono", 44100, 1,

@@ -39,16 +39,14 @@ struct RecordingLame : audio::LameLibrary {
         audio::TEncoderConfig seen;
         std::memcpy(seen.bytes.data(), config, seen.bytes.size());
         configs.push_back(seen);
-        if (scribble)
-            std::memset(config, 0xA5, audio::EncoderConfigSize);
+        if (scribble) std::memset(config, 0xA5, audio::EncoderConfigSize);
         *samples = samplesPerChunk;
         *size = mp3BufferSize;
         *stream = handle;
         return initResult;
     }
-    std::uint32_t beEncodeChunk(audio::HBE_STREAM stream, std::uint32_t samples,
-                                const std::int16_t* pcm, std::uint8_t* output,
-                                std::uint32_t* outCount) override {
+    std::uint32_t beEncodeChunk(audio::HBE_STREAM stream, std::uint32_t samples, const std::int16_t* pcm,
+                                std::uint8_t* output, std::uint32_t* outCount) override {
         calls.push_back("beEncodeChunk " + std::to_string(samples));
         streams.push_back(stream);
         samplePointers.push_back(pcm);
