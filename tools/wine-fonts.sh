@@ -15,8 +15,14 @@ done
 
 # Wine looks for its own fonts in the prefix's font folder; the package keeps them outside it.
 # (Wine skips the bitmap-only .ttf files there by itself and uses their .fon twins.)
+# Tahoma's bold file is left out: Wine 8 matches it only at the smallest sizes and draws bold
+# Tahoma of 10 points and more in the regular weight, while from the regular face alone it
+# draws every size of bold Tahoma as bold.
 mkdir -p "$prefix/drive_c/windows/Fonts"
-ln -sf /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"
+for f in /usr/share/wine/fonts/*; do
+  [ "$(basename "$f")" = tahomabd.ttf ] || ln -sf "$f" "$prefix/drive_c/windows/Fonts/"
+done
+rm -f "$prefix/drive_c/windows/Fonts/tahomabd.ttf"
 
 reg=$(mktemp --suffix=.reg)
 trap 'rm -f "$reg"' EXIT
