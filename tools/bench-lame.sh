@@ -2,7 +2,9 @@
 # Encoding speed of TLameCoder + LAME_ENC.DLL (under Wine) against Debian's lame command, on
 # the same PCM and settings: the component's defaults, 128 kbit/s CBR, stereo, 44100 Hz, CRC,
 # no tag frame. Prints both speeds (times real time) and their ratio from one run; the goal
-# is a ratio of at least 0.8. A benchmark, not a test.
+# is a ratio of at least 0.8. A benchmark, not a test. Timed: for ours the encoding loop in
+# lame_bench.exe (PCM already in memory, MP3 written to disk; Wine's start-up left out), for
+# Debian's the whole lame command (its start-up is a few milliseconds).
 #   tools/bench-lame.sh [BUILD_DIR] [SECONDS]      (defaults: build, 60)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
