@@ -85,6 +85,33 @@ TEST_F(CDRipWineTest, TheLibraryLoadsAndWithoutDrivesTheTocReadFailsCleanly) {
     EXPECT_TRUE(readFile(name).empty());
 }
 
+TEST_F(CDRipWineTest, ACdromDriveWithoutADiscIsListedAndItsTocReadFailsCleanly) {
+    const char* letter = std::getenv("VELMORA_CDROM");
+    if (!letter) GTEST_SKIP() << "no CD-ROM drive set up (cdrip-wine.sh does)";
+    std::unique_ptr<CDRipLibrary> dll = bindCDRip();
+    ASSERT_TRUE(dll);
+    EXPECT_EQ(dll->CR_Init(), 0);
+    std::uint8_t record[cdrip::params::kSize] = {};
+    ASSERT_EQ(dll->CR_GetCDROMParameters(record), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(record)), std::string("CD-ROM ") + letter + ":");
+    EXPECT_EQ(dll->CR_SetActiveCDROM(0), 0);
+    EXPECT_EQ(dll->CR_SetActiveCDROM(1), 1) << "one CD-ROM drive only";
+    EXPECT_EQ(dll->CR_ReadToc(), 1);
+    EXPECT_EQ(dll->CR_GetNumTocEntries(), 0);
+    std::int32_t bytes = -1;
+    EXPECT_EQ(dll->CR_OpenRipper(&bytes, 0, 100), 1);
+
+    // The ripper takes the drive's parameters, finds no tracks, and a rip writes no file.
+    TCDRIP ripper(*dll);
+    EXPECT_EQ(ripper.CDRomNum(), 0);
+    EXPECT_EQ(ripper.Speed, 32);
+    EXPECT_EQ(ripper.Tracks.Count(), 0u);
+    EXPECT_TRUE(ripper.ApplyParameters());
+    const std::string name = scratch() + "\\nodisc.mp3";
+    ripper.RipSectors(0, 100, name);
+    EXPECT_FALSE(std::ifstream(name).good());
+}
+
 TEST_F(CDRipWineTest, ATrackOfTheSimulatedDriveBecomesATaggedMp3) {
     std::unique_ptr<LameLibrary> lame = bindLameEncoder();
     ASSERT_TRUE(lame) << "LAME_ENC.DLL did not load";
