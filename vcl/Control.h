@@ -97,7 +97,7 @@ class TControl : public TComponent {
     virtual bool handleMouseDown(TMouseButton button, TShiftState shift, int x, int y);
     virtual bool handleMouseMove(TShiftState shift, int x, int y);
     virtual bool handleMouseUp(TMouseButton button, TShiftState shift, int x, int y);
-    // Whether the control takes input now (enabled and visible, on a form that is shown and enabled).
+    // Whether the control takes input now (enabled and visible, on a form that is enabled).
     bool acceptsInput() const;
 
     // --- the backend's side ---------------------------------------------------------------

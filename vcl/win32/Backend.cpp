@@ -192,8 +192,22 @@ class Win32Backend : public Backend {
     os::WindowHandle applicationWindow() override { return reinterpret_cast<os::WindowHandle>(appWindow_); }
 
     void applicationChanged() override {
-        if (Application)
+        if (Application) {
             SetWindowTextA(appWindow_, Application->title().c_str());
+            // Without a task-bar button the program's windows are tool windows.
+            for (HWND w : forms()) {
+                LONG ex = GetWindowLongA(w, GWL_EXSTYLE);
+                bool main = w == mainWindow();
+                LONG want = Application->taskbarButton()
+                                ? ((ex & ~WS_EX_TOOLWINDOW) | (main ? WS_EX_APPWINDOW : 0))
+                                : ((ex & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
+                if (want != ex) {
+                    SetWindowLongA(w, GWL_EXSTYLE, want);
+                    SetWindowPos(w, nullptr, 0, 0, 0, 0,
+                                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+                }
+            }
+        }
         POINT p;
         GetCursorPos(&p);
         SetCursorPos(p.x, p.y); // lets the window under the mouse set the new cursor

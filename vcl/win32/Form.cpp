@@ -54,7 +54,8 @@ void FormPeer::create() {
     HWND owner = nullptr;
     if (!main && Application->mainForm()->peer())
         owner = reinterpret_cast<HWND>(Application->mainForm()->peer()->window());
-    wnd_ = CreateWindowExA(main ? WS_EX_APPWINDOW : 0, "VclForm", form.caption().c_str(),
+    DWORD ex = Application && !Application->taskbarButton() ? WS_EX_TOOLWINDOW : main ? WS_EX_APPWINDOW : 0;
+    wnd_ = CreateWindowExA(ex, "VclForm", form.caption().c_str(),
                            styleOf(form.borderStyle()) | WS_CLIPCHILDREN, form.left(), form.top(), form.width(),
                            form.height(), owner, nullptr, GetModuleHandleA(nullptr), static_cast<WindowPeer*>(this));
     if (!wnd_)

@@ -11,13 +11,15 @@ constexpr int kListWidth = 190;
 constexpr int kListId = 1;
 
 struct Viewer {
-    HWND wnd = nullptr, list = nullptr, text = nullptr;
+    HWND wnd = nullptr, list = nullptr, heading = nullptr, text = nullptr;
     HelpDocument document;
 };
 Viewer gViewer;
 
+constexpr int kHeadingHeight = 28;
+
 std::string topicText(const HelpTopic& topic) {
-    std::string out = topic.title + "\r\n\r\n";
+    std::string out;
     for (const HelpBlock& block : topic.blocks)
         out += (block.kind == HelpBlock::ListItem ? "  \x95 " : "") + block.text + "\r\n\r\n";
     return out;
@@ -28,6 +30,7 @@ void showTopic(std::size_t index) {
         return;
     const HelpTopic& topic = gViewer.document.topics[index];
     SendMessageA(gViewer.list, LB_SETCURSEL, index, 0);
+    SetWindowTextA(gViewer.heading, topic.title.c_str());
     SetWindowTextA(gViewer.text, topicText(topic).c_str());
     SetWindowTextA(gViewer.wnd, topic.title.c_str());
 }
@@ -36,7 +39,9 @@ void layout() {
     RECT r;
     GetClientRect(gViewer.wnd, &r);
     MoveWindow(gViewer.list, 4, 4, kListWidth, r.bottom - 8, TRUE);
-    MoveWindow(gViewer.text, kListWidth + 8, 4, r.right - kListWidth - 12, r.bottom - 8, TRUE);
+    MoveWindow(gViewer.heading, kListWidth + 10, 6, r.right - kListWidth - 14, kHeadingHeight - 4, TRUE);
+    MoveWindow(gViewer.text, kListWidth + 8, 4 + kHeadingHeight, r.right - kListWidth - 12,
+               r.bottom - 8 - kHeadingHeight, TRUE);
 }
 
 LRESULT CALLBACK viewerProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -49,11 +54,17 @@ LRESULT CALLBACK viewerProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (LOWORD(wp) == kListId && HIWORD(wp) == LBN_SELCHANGE)
             showTopic(std::size_t(SendMessageA(gViewer.list, LB_GETCURSEL, 0, 0)));
         return 0;
-    case WM_CTLCOLORSTATIC: // the read-only text stays white like a page
+    case WM_CTLCOLORSTATIC:
+        if (reinterpret_cast<HWND>(lp) == gViewer.heading) {
+            SetBkMode(reinterpret_cast<HDC>(wp), TRANSPARENT);
+            SetTextColor(reinterpret_cast<HDC>(wp), RGB(0x10, 0x20, 0x60));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        }
+        // The read-only text stays white like a page.
         SetBkColor(reinterpret_cast<HDC>(wp), RGB(255, 255, 255));
         return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
     case WM_DESTROY:
-        gViewer.wnd = gViewer.list = gViewer.text = nullptr;
+        gViewer.wnd = gViewer.list = gViewer.heading = gViewer.text = nullptr;
         return 0;
     }
     return DefWindowProcA(wnd, msg, wp, lp);
@@ -76,8 +87,15 @@ void showHelpViewer(const HelpDocument& document, std::size_t topic) {
             RegisterClassExA(&wc);
             registered = true;
         }
-        gViewer.wnd = CreateWindowExA(0, "VclHelpViewer", "", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                                      CW_USEDEFAULT, 640, 440, nullptr, nullptr, inst, nullptr);
+        RECT work;
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+        const int w = 640, h = 440;
+        gViewer.wnd = CreateWindowExA(0, "VclHelpViewer", "", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                      work.left + (work.right - work.left - w) / 2,
+                                      work.top + (work.bottom - work.top - h) / 2, w, h, nullptr, nullptr, inst,
+                                      nullptr);
+        gViewer.heading = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
+                                          gViewer.wnd, nullptr, inst, nullptr);
         gViewer.list = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "",
                                        WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 0, 0, 0,
                                        0, gViewer.wnd, reinterpret_cast<HMENU>(kListId), inst, nullptr);
@@ -89,6 +107,10 @@ void showHelpViewer(const HelpDocument& document, std::size_t topic) {
         face.setSize(9);
         SendMessageA(gViewer.list, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(face)), FALSE);
         SendMessageA(gViewer.text, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(face)), FALSE);
+        TFont title = face;
+        title.setSize(12);
+        title.setStyle({fsBold});
+        SendMessageA(gViewer.heading, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(title)), FALSE);
         layout();
     }
     gViewer.document = document;
