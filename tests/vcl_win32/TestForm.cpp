@@ -1,7 +1,7 @@
 // vcl_testform.exe: one form with one control of every kind, over a colour scheme's background
 // picture, for the Wine test of the Win32 backend (run-testform.sh drives it with vdriver.exe).
 // Handlers write what the model saw into labels, so the outside driver can read it back.
-//   vcl_testform.exe BITS_FOLDER
+//   vcl_testform.exe BITS_FOLDER HELP_FILE
 #include <windows.h>
 
 #include "os/win32/Install.h"
@@ -86,6 +86,26 @@ class TTestForm : public TForm {
         buttons_[5]->setEnabled(false);
         buttons_[5]->OnClick = [this](TObject*) { Status->setCaption("Disabled button clicked"); };
 
+        const char* helpButtons[] = {"Help", "Missing help"};
+        for (int i = 0; i < 2; ++i) {
+            auto* b = new TSpeedButton(this, "SpeedButton" + std::to_string(i + 7));
+            b->setBounds(2, 200 + 24 * i, 125, 22);
+            b->setCaption(helpButtons[i]);
+            b->font().setStyle({fsUnderline});
+            b->font().setColor(RGBColor(0x10, 0x20, 0x60));
+            b->OnClick = [i](TObject*) { Application->HelpJump(i == 0 ? "Introduction" : "NoSuchTopic"); };
+        }
+
+        // A handler that destroys its own control: the window must go with it, quietly.
+        auto* removeMe = new TSpeedButton(this, "SpeedButton9");
+        removeMe->setBounds(2, 248, 125, 22);
+        removeMe->setCaption("Remove me");
+        removeMe->font().setColor(RGBColor(0x10, 0x20, 0x60));
+        removeMe->OnClick = [this, removeMe](TObject*) {
+            delete removeMe;
+            Status->setCaption("Button removed");
+        };
+
         Close1 = new TSpeedButton(this, "Close1");
         Close1->setBounds(2, 296, 125, 22);
         Close1->setCaption("Close");
@@ -149,6 +169,18 @@ class TTestForm : public TForm {
         CheckListBox1->setChecked(0, true);
         CheckListBox1->setColor(RGBColor(0xDF, 0xF3, 0xFF));
         CheckListBox1->OnClickCheck = [this](TObject*) { Status->setCaption("Track box flipped"); };
+        PopupMenu1 = new TPopupMenu(this, "PopupMenu1");
+        for (int i = 0; i < 2; ++i) {
+            auto* item = new TMenuItem(this, i == 0 ? "i1" : "i2");
+            item->setCaption(i == 0 ? "Tick all tracks" : "Clear all tracks");
+            item->OnClick = [this, i](TObject*) {
+                for (int line = 0; line < CheckListBox1->count(); ++line)
+                    CheckListBox1->setChecked(line, i == 0);
+                Status->setCaption(i == 0 ? "All ticked" : "All cleared");
+            };
+            PopupMenu1->add(item);
+        }
+        CheckListBox1->setPopupMenu(PopupMenu1);
 
         StringGrid1 = new TStringGrid(this, "StringGrid1");
         StringGrid1->setBounds(300, 210, 190, 70);
@@ -214,6 +246,7 @@ class TTestForm : public TForm {
     TStringGrid* StringGrid1;
     TGauge* Gauge1;
     TSaveDialog* SaveDialog1;
+    TPopupMenu* PopupMenu1;
 
   private:
     TBitmap back_;
@@ -231,6 +264,8 @@ int main(int argc, char** argv) {
     vcl::win32::install();
     TApplication app;
     app.setTitle("Velmora test form");
+    if (argc > 2)
+        app.setHelpFile(argv[2]);
     try {
         app.CreateForm<TTestForm>();
     } catch (const std::exception& e) {

@@ -36,7 +36,7 @@ expect_code() { # expect_code WHAT CODE COMMAND...
   fi
 }
 
-"$WINE" "$bin/vcl_testform.exe" "$(winpath "$root/data/bits")" &
+"$WINE" "$bin/vcl_testform.exe" "$(winpath "$root/data/bits")" "$(winpath "$root/data/help/2.hlp")" &
 form=$!
 trap 'kill $form 2>/dev/null' EXIT
 drv -t 60 wait "$T" || { echo "FAIL: the test form did not appear"; exit 1; }
@@ -95,6 +95,16 @@ drv key "$T" StringGrid1 DOWN
 got=$(drv cell "$T" StringGrid1 3 2)
 if [ ${#got} -ne 1 ]; then echo "FAIL: grid cell holds [$got], not one character"; failures=$((failures + 1)); else echo "ok: grid cell cut to one character"; fi
 
+# The popup menu of the track list.
+drv rclick "$T" CheckListBox1
+drv menu 1
+expect "second menu item chosen" "All cleared" caption "$T" Status
+expect "its handler cleared the lines" "0" checked "$T" CheckListBox1 0
+drv rclick "$T" CheckListBox1
+drv menu 0
+expect "first menu item chosen" "All ticked" caption "$T" Status
+expect "its handler ticked the lines" "1" checked "$T" CheckListBox1 2
+
 drv shot "$(winpath "$shots/testform.png")"
 
 # A question answered No, then Yes.
@@ -115,6 +125,23 @@ expect "save dialog title" "Save the image as" filetitle
 target="$VELMORA_SCRATCH/image.ima"
 drv file "$(winpath "$target")"
 expect "chosen path reached the model" "$(winpath "$target")" text "$T" Edit1
+
+# A handler that deletes its own button.
+drv click "$T" SpeedButton9
+expect "the handler ran to its end" "Button removed" caption "$T" Status
+expect_code "the removed button's window is gone" 3 -t 1 visible "$T" SpeedButton9
+
+# Help: the viewer opens at a topic; a topic the file does not hold gives an error naming both.
+drv click "$T" SpeedButton8
+expect "missing topic: an error box" "error" boxtype
+got=$(drv boxtext)
+case "$got" in *2.hlp*NoSuchTopic*|*NoSuchTopic*2.hlp*) echo "ok: missing topic named";;
+  *) echo "FAIL: missing topic message [$got]"; failures=$((failures + 1));; esac
+drv press OK
+drv click "$T" SpeedButton7
+if drv wait "Introduction"; then echo "ok: help viewer at its topic"; else
+  echo "FAIL: no help viewer titled Introduction"; failures=$((failures + 1)); fi
+drv shot "$(winpath "$shots/testform-help.png")"
 
 # Closing the form ends the program.
 drv click "$T" Close1

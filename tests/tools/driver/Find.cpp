@@ -108,6 +108,13 @@ HWND findMessageBox() {
     return nullptr;
 }
 
+HWND findPopupMenu() {
+    for (HWND wnd : topLevelWindows())
+        if (IsWindowVisible(wnd) && className(wnd) == "#32768")
+            return wnd;
+    return nullptr;
+}
+
 HWND findFileDialog(HWND* nameField) {
     for (HWND wnd : topLevelWindows()) {
         if (!isDialog(wnd))

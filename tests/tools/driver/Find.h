@@ -33,6 +33,9 @@ HWND findMessageBox();
 // to `nameField`.
 HWND findFileDialog(HWND* nameField);
 
+// A visible popup menu (the system's menu window class) of any process.
+HWND findPopupMenu();
+
 // Calls `probe` every 50 ms until it returns a window or `timeoutMs` has passed.
 template <class Probe> HWND waitFor(DWORD timeoutMs, Probe probe) {
     DWORD start = GetTickCount();

@@ -287,6 +287,30 @@ const std::map<std::string, Command>& commands() {
               clickCentre(wnd);
               return kOk;
           }}},
+        {"rclick",
+         {2, 2, "rclick TITLE NAME", [](const Args& a) {
+              HWND wnd = control(a[0], a[1]);
+              requireUsable(wnd, a[1]);
+              RECT r;
+              GetClientRect(wnd, &r);
+              LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+              send(wnd, WM_MOUSEMOVE, 0, at, kHandlerWaitMs);
+              send(wnd, WM_RBUTTONDOWN, MK_RBUTTON, at, kHandlerWaitMs);
+              send(wnd, WM_RBUTTONUP, 0, at, kHandlerWaitMs);
+              return kOk;
+          }}},
+        {"menu",
+         {1, 1, "menu N", [](const Args& a) {
+              HWND menu = waitFor(gTimeoutMs, [] { return findPopupMenu(); });
+              if (!menu)
+                  fail(kNotFound, "no popup menu is open");
+              // The menu's own keys: the first Down selects the first item it can choose.
+              for (int i = 0; i <= std::atoi(a[0].c_str()); ++i)
+                  PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 1);
+              PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 1);
+              waitGone(menu, "the popup menu");
+              return kOk;
+          }}},
         {"type",
          {3, 3, "type TITLE NAME TEXT", [](const Args& a) {
               HWND wnd = control(a[0], a[1]);
