@@ -94,6 +94,49 @@ TEST_F(ControlsTest, EverySetterTellsThePeerWhatChanged) {
              auto& g = static_cast<const TStringGrid&>(c);
              return g.defaultColWidth() == 15 && g.defaultRowHeight() == 18;
          }},
+        {"filter", make<TFilterComboBox>(),
+         [](TControl& c) { static_cast<TFilterComboBox&>(c).setFilter("Images|*.ima"); }, Property::Items,
+         [](const TControl& c) { return static_cast<const TFilterComboBox&>(c).mask() == "*.ima"; }},
+        {"directory list", make<TDirectoryListBox>(),
+         [](TControl& c) { static_cast<TDirectoryListBox&>(c).setDirectory("D:\\data"); }, Property::Items,
+         [](const TControl& c) { return static_cast<const TDirectoryListBox&>(c).items().size() == 2; }},
+        {"drive case", make<TDriveComboBox>(),
+         [](TControl& c) { static_cast<TDriveComboBox&>(c).setTextCase(tcUpperCase); }, Property::Items,
+         [](const TControl& c) { return static_cast<const TDriveComboBox&>(c).textCase() == tcUpperCase; }},
+        {"picture", make<TImage>(),
+         [](TControl& c) {
+             TBitmap b;
+             b.setSize(16, 14);
+             static_cast<TImage&>(c).setAutoSize(true);
+             static_cast<TImage&>(c).setPicture(b);
+         },
+         Property::Picture, [](const TControl& c) { return c.width() == 16 && c.height() == 14; }},
+        {"flat", make<TSpeedButton>(), [](TControl& c) { static_cast<TSpeedButton&>(c).setFlat(false); },
+         Property::Layout, [](const TControl& c) { return !static_cast<const TSpeedButton&>(c).flat(); }},
+        {"line checked", make<TCheckListBox>(),
+         [](TControl& c) {
+             static_cast<TCheckListBox&>(c).addItem("x");
+             static_cast<TCheckListBox&>(c).setChecked(0, true);
+         },
+         Property::Checked, [](const TControl& c) { return static_cast<const TCheckListBox&>(c).checked(0); }},
+        {"list height", make<TCheckListBox>(), [](TControl& c) { c.setHeight(80); }, Property::Bounds,
+         [](const TControl& c) { return c.height() == 80; }},
+        {"gauge back colour", make<TGauge>(), [](TControl& c) { static_cast<TGauge&>(c).setBackColor(clLime); },
+         Property::Color, [](const TControl& c) { return static_cast<const TGauge&>(c).backColor() == clLime; }},
+        {"bar colour", make<TProgressBar>(), [](TControl& c) { static_cast<TProgressBar&>(c).setBarColor(clRed); },
+         Property::Color, [](const TControl& c) { return static_cast<const TProgressBar&>(c).barColor() == clRed; }},
+        {"label transparent", make<TLabel>(), [](TControl& c) { static_cast<TLabel&>(c).setTransparent(true); },
+         Property::Layout, [](const TControl& c) { return static_cast<const TLabel&>(c).transparent(); }},
+        {"combo style", make<TComboBox>(), [](TControl& c) { static_cast<TComboBox&>(c).setStyle(csDropDownList); },
+         Property::Layout,
+         [](const TControl& c) { return static_cast<const TComboBox&>(c).style() == csDropDownList; }},
+        {"grid rows", make<TStringGrid>(), [](TControl& c) { static_cast<TStringGrid&>(c).setRowCount(128); },
+         Property::Items, [](const TControl& c) { return static_cast<const TStringGrid&>(c).rowCount() == 128; }},
+        {"grid scroll bars", make<TStringGrid>(),
+         [](TControl& c) { static_cast<TStringGrid&>(c).setScrollBars(TScrollStyle::ssVertical); }, Property::Layout,
+         [](const TControl& c) {
+             return static_cast<const TStringGrid&>(c).scrollBars() == TScrollStyle::ssVertical;
+         }},
     };
     form->Show();
     for (const auto& c : cases) {
@@ -107,6 +150,18 @@ TEST_F(ControlsTest, EverySetterTellsThePeerWhatChanged) {
         EXPECT_EQ(s.backend.changes(*control, c.expected), before + 1);
         delete control;
     }
+}
+
+TEST_F(ControlsTest, FormPropertiesReachItsPeer) {
+    form->Show();
+    form->setCaption("Velmora 3.1");
+    form->setBorderStyle(bsNone);
+    form->setClientSize(500, 330);
+    EXPECT_EQ(s.backend.changes(*form, Property::Text), 1);
+    EXPECT_EQ(s.backend.changes(*form, Property::Layout), 1);
+    EXPECT_EQ(s.backend.changes(*form, Property::Bounds), 1);
+    EXPECT_EQ(form->clientWidth(), 500);
+    EXPECT_EQ(form->borderStyle(), bsNone);
 }
 
 TEST_F(ControlsTest, ASetterThatChangesNothingTellsNothing) {
