@@ -147,7 +147,13 @@ drv shot "$(winpath "$shots/testform-help.png")"
 drv click "$T" Close1
 drv -t 20 gone "$T" || { echo "FAIL: the form did not close"; failures=$((failures + 1)); }
 for _ in $(seq 1 100); do kill -0 $form 2>/dev/null || break; sleep 0.2; done
-if kill -0 $form 2>/dev/null; then echo "FAIL: the program did not end"; failures=$((failures + 1)); fi
+if kill -0 $form 2>/dev/null; then
+  echo "FAIL: the program did not end"; failures=$((failures + 1))
+else
+  wait $form; code=$?
+  if [ $code -eq 0 ]; then echo "ok: the program ended with exit code 0"; else
+    echo "FAIL: the program ended with exit code $code"; failures=$((failures + 1)); fi
+fi
 
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]
