@@ -8,6 +8,8 @@
 #include "shell/Globals.h"
 #include "shell/Settings.h"
 
+#include <exception>
+
 namespace shell {
 
 TForm1* Form1 = nullptr;
@@ -50,8 +52,22 @@ void TForm1::FormCreate(vcl::TObject* Sender) {
         languagePart();
         return;
     }
-    fullCreation();
-    languagePart();
+    RestoreMsg = os::get<os::Messages>().registerMessage("NaseAplikace");
+    // The window procedure needs the window, and making the window makes every control's window:
+    // that is done once the other steps have set the controls, so that nothing is drawn twice.
+    // No message reaches the window in between, and an error of a later step still leaves the
+    // procedure installed, as if it had come first.
+    std::exception_ptr error;
+    try {
+        fullCreation();
+        languagePart();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    OldWndProc = vcl::replaceWindowProc(*this, [this](os::WindowHandle w, std::uint32_t m, os::MessageParam wp,
+                                                      os::MessageLong lp) { return MainWndProc(w, m, wp, lp); });
+    if (error)
+        std::rethrow_exception(error);
     // The first table of contents was read before the track word was known; read it again so
     // that its lines carry the word like every later one.
     if (CDRIP1->Tracks.Count() > 0) {
@@ -81,10 +97,6 @@ void applyMp3Settings(audio::TLameCoder& coder) {
 } // namespace
 
 void TForm1::fullCreation() {
-    auto& messages = os::get<os::Messages>();
-    RestoreMsg = messages.registerMessage("NaseAplikace");
-    OldWndProc = vcl::replaceWindowProc(*this, [this](os::WindowHandle w, std::uint32_t m, os::MessageParam wp,
-                                                      os::MessageLong lp) { return MainWndProc(w, m, wp, lp); });
     Randomize();
 
     resetEX(settingsPath());
