@@ -1,0 +1,120 @@
+// The Win32 adapters of the file layer, the process and the token test, against real Wine.
+#include <gtest/gtest.h>
+
+#include "os/Files.h"
+#include "os/Process.h"
+#include "os/Security.h"
+#include "os/Seam.h"
+#include "os/win32/Install.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+class Win32Adapters : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        os::win32::installAll();
+        const char* scratch = std::getenv("VELMORA_SCRATCH_WIN");
+        ASSERT_NE(scratch, nullptr) << "run through tests/harness/wine-test";
+        dir = scratch;
+    }
+    os::Files& files() { return os::get<os::Files>(); }
+    std::string dir;
+};
+
+std::span<const std::byte> bytes(const char* s) { return std::as_bytes(std::span(s, std::strlen(s))); }
+
+TEST_F(Win32Adapters, WriteSeekReadAndTruncateARealFile) {
+    const std::string path = dir + "\\data.bin";
+    {
+        auto file = files().create(path);
+        file->write(bytes("0123456789"));
+        file->seek(4);
+        file->write(bytes("ab"));
+        EXPECT_EQ(file->size(), 10u);
+        file->seek(8);
+        file->truncate();
+    }
+    auto file = files().open(path, os::Access::Read);
+    std::vector<std::byte> got(16);
+    EXPECT_EQ(file->tryRead(got), 8u);
+    EXPECT_EQ(std::memcmp(got.data(), "0123ab67", 8), 0);
+    EXPECT_EQ(file->tryRead(got), 0u);
+    EXPECT_THROW(file->write(bytes("x")), os::InOutError);
+}
+
+TEST_F(Win32Adapters, OpenFailuresCarryTheSystemsCodes) {
+    try {
+        files().open(dir + "\\none.txt", os::Access::Read);
+        FAIL();
+    } catch (const os::InOutError& e) {
+        EXPECT_EQ(e.code(), os::io::FileNotFound);
+    }
+    try {
+        files().open(dir + "\\no folder\\none.txt", os::Access::Read);
+        FAIL();
+    } catch (const os::InOutError& e) {
+        EXPECT_EQ(e.code(), os::io::PathNotFound);
+    }
+}
+
+// Wine keeps the read-only attribute in the Unix write bits; the refusal to write that follows
+// from it does not hold for root, as the tests run, so the attribute is checked as stored.
+TEST_F(Win32Adapters, ReadOnlyAttributeIsStoredAndCleared) {
+    const std::string path = dir + "\\settings.ini";
+    { os::TextWriter(path).writeLine("1"); }
+    auto attributes = files().attributes(path);
+    ASSERT_TRUE(attributes);
+    ASSERT_TRUE(files().setAttributes(path, *attributes | os::attr::ReadOnly));
+    EXPECT_EQ(*files().attributes(path) & os::attr::ReadOnly, os::attr::ReadOnly);
+    ASSERT_TRUE(files().setAttributes(path, *files().attributes(path) & ~os::attr::ReadOnly));
+    EXPECT_EQ(*files().attributes(path) & os::attr::ReadOnly, 0u);
+    EXPECT_NO_THROW(files().open(path, os::Access::ReadWrite));
+    EXPECT_TRUE(files().deleteFile(path));
+    EXPECT_FALSE(files().fileExists(path));
+    EXPECT_EQ(files().attributes(path), std::nullopt);
+}
+
+TEST_F(Win32Adapters, TextAndRecordFilesOverRealFiles) {
+    const std::string text = dir + "\\lang.txt";
+    {
+        os::TextWriter out(text);
+        out.writeLine("first");
+        out.writeLine("second");
+    }
+    os::TextReader in(text);
+    EXPECT_EQ(in.readLine(), "first");
+    EXPECT_EQ(in.readLine(), "second");
+    EXPECT_EQ(in.readLine(), std::nullopt);
+
+    const std::string records = dir + "\\list.qrv";
+    { os::RecordFile::rewrite(records, 4).append(bytes("ABCD")); }
+    os::RecordFile list(records, 4);
+    list.append(bytes("EFGH"));
+    EXPECT_EQ(list.count(), 2u);
+}
+
+TEST_F(Win32Adapters, CurrentDirectoryFollowsItsChange) {
+    const std::string before = files().currentDirectory();
+    ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(files().setCurrentDirectory(dir));
+    EXPECT_EQ(files().currentDirectory(), dir);
+    EXPECT_FALSE(files().setCurrentDirectory(dir + "\\no such folder"));
+    files().setCurrentDirectory(before);
+}
+
+TEST_F(Win32Adapters, NamedMutexIsHeldForTheLifeOfTheProcess) {
+    auto& process = os::get<os::Process>();
+    EXPECT_EQ(process.createMutex("Velmora adapter test"), os::MutexResult::Created);
+    EXPECT_EQ(process.createMutex("Velmora adapter test"), os::MutexResult::AlreadyExists);
+}
+
+TEST_F(Win32Adapters, TokenHoldsTheAdministratorsGroupUnderWine) {
+    auto& security = os::get<os::Security>();
+    EXPECT_TRUE(security.tokenHoldsGroup(os::administratorsSid())); // Wine's user is an administrator
+    EXPECT_FALSE(security.tokenHoldsGroup(os::Sid{5, {32, 999}}));
+}
+
+} // namespace
