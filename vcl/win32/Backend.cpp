@@ -392,13 +392,40 @@ class Win32Backend : public Backend {
         return DefWindowProcA(wnd, msg, wp, lp);
     }
 
+    // The control after (or before) the focused one, in the form's creation order, that takes
+    // the focus now; null when there is none.
+    static HWND nextTabStop(WindowPeer& formPeer, HWND focused, bool back) {
+        std::vector<HWND> stops;
+        int current = -1;
+        for (TControl* c : static_cast<TForm&>(formPeer.control()).controls()) {
+            auto* p = static_cast<WindowPeer*>(c->peer());
+            if (!p || !p->hwnd())
+                continue;
+            HWND w = p->hwnd();
+            if (w == focused || IsChild(w, focused))
+                current = int(stops.size());
+            if ((GetWindowLongA(w, GWL_STYLE) & WS_TABSTOP) && IsWindowVisible(w) && IsWindowEnabled(w))
+                stops.push_back(w);
+            else if (w == focused || IsChild(w, focused))
+                stops.push_back(w); // keeps the place of a focused control that is no tab stop
+        }
+        if (stops.empty())
+            return nullptr;
+        int n = int(stops.size());
+        for (int step = 1; step <= n; ++step) {
+            int i = current < 0 ? (back ? n - step : step - 1) : ((current + (back ? -step : step)) % n + n) % n;
+            if (stops[size_t(i)] != focused && (GetWindowLongA(stops[size_t(i)], GWL_STYLE) & WS_TABSTOP))
+                return stops[size_t(i)];
+        }
+        return nullptr;
+    }
+
     // Tab and Shift+Tab move the focus through the form's controls in creation order.
     void dispatch(MSG& m) {
         if (m.message == WM_KEYDOWN && m.wParam == VK_TAB) {
             HWND top = GetAncestor(m.hwnd, GA_ROOT);
-            if (top && peerOf(top)) {
-                HWND next = GetNextDlgTabItem(top, GetFocus(), GetKeyState(VK_SHIFT) < 0);
-                if (next)
+            if (WindowPeer* form = peerOf(top)) {
+                if (HWND next = nextTabStop(*form, GetFocus(), GetKeyState(VK_SHIFT) < 0))
                     SetFocus(next);
                 return;
             }

@@ -30,6 +30,7 @@ class GridPeer : public WindowPeer {
         if (!wnd_)
             throw Exception("Error creating window for " + g.name());
         SetPropA(wnd_, "VclPeer", static_cast<WindowPeer*>(this));
+        placeInZOrder();
         SetPropA(wnd_, "VclName", reinterpret_cast<HANDLE>(UINT_PTR(GlobalAddAtomA(g.name().c_str()))));
         changed(Property::All);
     }

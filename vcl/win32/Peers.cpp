@@ -183,6 +183,7 @@ void WindowPeer::create() {
     if (!wnd_)
         throw Exception("Error creating window for " + control_.name());
     SetPropA(wnd_, kPeerProp, this);
+    placeInZOrder();
     if (!ownClassOf(kind))
         systemProc_ = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrA(wnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowPeer::subclassProc)));
@@ -204,6 +205,34 @@ void WindowPeer::create() {
         SendMessageA(wnd_, LB_SETITEMHEIGHT, 0, h);
     }
     changed(Property::All);
+}
+
+bool isGraphic(ControlKind kind) { return ownClassOf(kind) && kind != ControlKind::PCheck; }
+
+// As in the class library, the controls drawn on the form itself (labels, speed buttons, images,
+// gauges) lie under every windowed control, and a later control lies over an earlier one.
+void WindowPeer::placeInZOrder() {
+    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW;
+    if (!isGraphic(control_.kind())) {
+        SetWindowPos(wnd_, HWND_TOP, 0, 0, 0, 0, flags);
+        return;
+    }
+    HWND topGraphic = nullptr;
+    for (HWND w = GetWindow(wnd_, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        WindowPeer* p = w == wnd_ ? nullptr : peerOf(w);
+        if (p && isGraphic(p->control().kind())) {
+            topGraphic = w;
+            break;
+        }
+    }
+    if (!topGraphic) {
+        SetWindowPos(wnd_, HWND_BOTTOM, 0, 0, 0, 0, flags);
+        return;
+    }
+    HWND above = GetWindow(topGraphic, GW_HWNDPREV);
+    if (above == wnd_)
+        return;
+    SetWindowPos(wnd_, above ? above : HWND_TOP, 0, 0, 0, 0, flags);
 }
 
 void WindowPeer::focus() {

@@ -57,6 +57,7 @@ class WindowPeer : public ControlPeer {
 
   protected:
     void applyBounds();
+    void placeInZOrder();
     void applyText(bool indexChanged);
     void applyItems();
     void applyTip();
