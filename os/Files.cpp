@@ -6,15 +6,24 @@ namespace os {
 
 std::string ioErrorName(int code) {
     switch (code) {
-    case io::FileNotFound: return "File not found";
-    case io::PathNotFound: return "Path not found";
-    case io::AccessDenied: return "File access denied";
-    case io::SharingViolation: return "File is in use";
-    case io::ReadError: return "Disk read error";
-    case io::WriteError: return "Disk write error";
-    case io::NotOpen: return "File not open";
-    case io::InvalidNumericInput: return "Invalid numeric input";
-    default: return "Input/output error";
+    case io::FileNotFound:
+        return "File not found";
+    case io::PathNotFound:
+        return "Path not found";
+    case io::AccessDenied:
+        return "File access denied";
+    case io::SharingViolation:
+        return "File is in use";
+    case io::ReadError:
+        return "Disk read error";
+    case io::WriteError:
+        return "Disk write error";
+    case io::NotOpen:
+        return "File not open";
+    case io::InvalidNumericInput:
+        return "Invalid numeric input";
+    default:
+        return "Input/output error";
     }
 }
 
@@ -24,37 +33,32 @@ InOutError::InOutError(int code, std::string path)
 
 size_t File::read(std::span<std::byte> buffer) {
     auto got = tryRead(buffer);
-    if (!got)
-        throw InOutError(io::ReadError, path());
+    if (!got) throw InOutError(io::ReadError, path());
     return *got;
 }
 
 void File::readExact(std::span<std::byte> buffer) {
-    if (read(buffer) != buffer.size())
-        throw InOutError(io::ReadError, path());
+    if (read(buffer) != buffer.size()) throw InOutError(io::ReadError, path());
 }
 
 // --- TextReader -------------------------------------------------------------------------------
 
-TextReader::TextReader(const std::string& path) : path_(path), file_(os::get<Files>().open(path, Access::Read)) {}
+TextReader::TextReader(const std::string& path)
+    : path_(path), file_(os::get<Files>().open(path, Access::Read)) {}
 
 bool TextReader::fill() {
-    if (ended_)
-        return false;
-    if (at_ < buffer_.size())
-        return true;
+    if (ended_) return false;
+    if (at_ < buffer_.size()) return true;
     buffer_.resize(4096);
     size_t got = file_->read(buffer_);
     buffer_.resize(got);
     at_ = 0;
-    if (got == 0)
-        ended_ = true;
+    if (got == 0) ended_ = true;
     return got != 0;
 }
 
 int TextReader::peek() {
-    if (!fill())
-        return -1;
+    if (!fill()) return -1;
     int c = static_cast<unsigned char>(buffer_[at_]);
     if (c == 26) {
         ended_ = true;
@@ -65,20 +69,19 @@ int TextReader::peek() {
 
 int TextReader::get() {
     int c = peek();
-    if (c >= 0)
-        ++at_;
+    if (c >= 0) ++at_;
     return c;
 }
 
-bool TextReader::atEnd() { return peek() < 0; }
+bool TextReader::atEnd() {
+    return peek() < 0;
+}
 
 std::optional<std::string> TextReader::readLine() {
-    if (atEnd())
-        return std::nullopt;
+    if (atEnd()) return std::nullopt;
     std::string line;
     for (int c = get(); c >= 0 && c != '\n'; c = get())
-        if (c != '\r')
-            line.push_back(static_cast<char>(c));
+        if (c != '\r') line.push_back(static_cast<char>(c));
     return line;
 }
 
@@ -90,7 +93,9 @@ void TextWriter::write(const std::string& text) {
     file_->write(std::as_bytes(std::span(text.data(), text.size())));
 }
 
-void TextWriter::writeLine(const std::string& line) { write(line + "\r\n"); }
+void TextWriter::writeLine(const std::string& line) {
+    write(line + "\r\n");
+}
 
 // --- RecordFile -------------------------------------------------------------------------------
 
@@ -104,20 +109,26 @@ RecordFile RecordFile::rewrite(const std::string& path, size_t recordSize) {
     return RecordFile(get<Files>().create(path), recordSize);
 }
 
-uint64_t RecordFile::count() { return file_->size() / recordSize_; }
-uint64_t RecordFile::position() { return file_->position() / recordSize_; }
-void RecordFile::seek(uint64_t record) { file_->seek(record * recordSize_); }
-bool RecordFile::atEnd() { return position() >= count(); }
+uint64_t RecordFile::count() {
+    return file_->size() / recordSize_;
+}
+uint64_t RecordFile::position() {
+    return file_->position() / recordSize_;
+}
+void RecordFile::seek(uint64_t record) {
+    file_->seek(record * recordSize_);
+}
+bool RecordFile::atEnd() {
+    return position() >= count();
+}
 
 void RecordFile::read(std::span<std::byte> record) {
-    if (record.size() != recordSize_)
-        throw std::invalid_argument("record of the wrong size");
+    if (record.size() != recordSize_) throw std::invalid_argument("record of the wrong size");
     file_->readExact(record);
 }
 
 void RecordFile::write(std::span<const std::byte> record) {
-    if (record.size() != recordSize_)
-        throw std::invalid_argument("record of the wrong size");
+    if (record.size() != recordSize_) throw std::invalid_argument("record of the wrong size");
     file_->write(record);
 }
 
@@ -126,6 +137,8 @@ void RecordFile::append(std::span<const std::byte> record) {
     write(record);
 }
 
-void RecordFile::truncate() { file_->truncate(); }
+void RecordFile::truncate() {
+    file_->truncate();
+}
 
 } // namespace os

@@ -14,7 +14,9 @@ struct Sid {
 };
 
 // S-1-5-32-544, the local Administrators group.
-inline Sid administratorsSid() { return Sid{5, {32, 544}}; }
+inline Sid administratorsSid() {
+    return Sid{5, {32, 544}};
+}
 
 class Security {
   public:

@@ -11,8 +11,7 @@ TForm2::TForm2(vcl::TComponent* owner) : vcl::TForm(owner, "Form2") {
 }
 
 TForm2::~TForm2() {
-    if (Form2 == this)
-        Form2 = nullptr;
+    if (Form2 == this) Form2 = nullptr;
 }
 
 Tid3form::Tid3form(vcl::TComponent* owner) : vcl::TForm(owner, "id3form") {
@@ -21,8 +20,7 @@ Tid3form::Tid3form(vcl::TComponent* owner) : vcl::TForm(owner, "id3form") {
 }
 
 Tid3form::~Tid3form() {
-    if (id3form == this)
-        id3form = nullptr;
+    if (id3form == this) id3form = nullptr;
 }
 
 } // namespace shell

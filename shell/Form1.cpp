@@ -3,8 +3,8 @@
 #include "audio/CDRIP.h"
 #include "audio/LameCoder.h"
 #include "os/Process.h"
-#include "os/Security.h"
 #include "os/Seam.h"
+#include "os/Security.h"
 #include "shell/Globals.h"
 #include "shell/Settings.h"
 
@@ -41,11 +41,12 @@ TForm1::TForm1(vcl::TComponent* owner, audio::LameLibrary& lame, audio::CDRipLib
 }
 
 TForm1::~TForm1() {
-    if (Form1 == this)
-        Form1 = nullptr;
+    if (Form1 == this) Form1 = nullptr;
 }
 
-bool TForm1::IsAdmin() { return os::get<os::Security>().tokenHoldsGroup(os::administratorsSid()); }
+bool TForm1::IsAdmin() {
+    return os::get<os::Security>().tokenHoldsGroup(os::administratorsSid());
+}
 
 void TForm1::FormCreate(vcl::TObject* Sender) {
     if (Sender == SpeedButton12) {
@@ -64,10 +65,10 @@ void TForm1::FormCreate(vcl::TObject* Sender) {
     } catch (...) {
         error = std::current_exception();
     }
-    OldWndProc = vcl::replaceWindowProc(*this, [this](os::WindowHandle w, std::uint32_t m, os::MessageParam wp,
-                                                      os::MessageLong lp) { return MainWndProc(w, m, wp, lp); });
-    if (error)
-        std::rethrow_exception(error);
+    OldWndProc =
+        vcl::replaceWindowProc(*this, [this](os::WindowHandle w, std::uint32_t m, os::MessageParam wp,
+                                             os::MessageLong lp) { return MainWndProc(w, m, wp, lp); });
+    if (error) std::rethrow_exception(error);
     // The first table of contents was read before the track word was known; read it again so
     // that its lines carry the word like every later one.
     if (CDRIP1->Tracks.Count() > 0) {
@@ -83,8 +84,7 @@ void applyMp3Settings(audio::TLameCoder& coder) {
     static const unsigned bitrates[] = {96, 128, 160, 192, 256, 320};
     static const unsigned maxBitrates[] = {160, 192, 256, 320};
     static const unsigned sampleRates[] = {22050, 32000, 44100};
-    if (unsigned v = Settings[setting::Mp3Bitrate]; v < std::size(bitrates))
-        coder.SetBitrate(bitrates[v]);
+    if (unsigned v = Settings[setting::Mp3Bitrate]; v < std::size(bitrates)) coder.SetBitrate(bitrates[v]);
     if (unsigned v = Settings[setting::Mp3MaxBitrate]; v < std::size(maxBitrates))
         coder.SetMaxBitrate(maxBitrates[v]);
     if (unsigned v = Settings[setting::Mp3SampleRate]; v < std::size(sampleRates))
@@ -132,10 +132,11 @@ void TForm1::fullCreation() {
              FilterComboBox1, CheckListBox1, SpinEdit1, StringGrid1})
         c->setColor(ControlColour);
     for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{
-             Label1, Label2, Label3, Label4, Label5, Label6, SpeedButton1, SpeedButton2, SpeedButton3,
-             SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton7, SpeedButton8, SpeedButton9, SpeedButton10,
-             SpeedButton11, SpeedButton12, SpeedButton13, SpeedButton14, SpeedButton15, SpeedButton16,
-             SpeedButton17, SpeedButton23, SpeedButton27, SpeedButton28, SpeedButton34, SpeedButton35})
+             Label1,        Label2,        Label3,        Label4,        Label5,        Label6,
+             SpeedButton1,  SpeedButton2,  SpeedButton3,  SpeedButton4,  SpeedButton5,  SpeedButton6,
+             SpeedButton7,  SpeedButton8,  SpeedButton9,  SpeedButton10, SpeedButton11, SpeedButton12,
+             SpeedButton13, SpeedButton14, SpeedButton15, SpeedButton16, SpeedButton17, SpeedButton23,
+             SpeedButton27, SpeedButton28, SpeedButton34, SpeedButton35})
         c->font().setColor(TextColour);
     Gauge1->setForeColor(ControlColour);
     Gauge1->setBackColor(ControlColour);
@@ -169,37 +170,40 @@ void TForm1::languagePart() {
         int limit;
     };
     const Caption captions[] = {
-        {SpeedButton1, 3, 0},   {SpeedButton2, 4, 0},   {SpeedButton3, 5, 23},  {SpeedButton4, 6, 0},
-        {SpeedButton8, 7, 23},  {SpeedButton5, 8, 0},   {SpeedButton6, 9, 0},   {SpeedButton7, 10, 24},
-        {SpeedButton9, 11, 0},  {SpeedButton11, 12, 0}, {SpeedButton10, 150, 0},
+        {SpeedButton1, 3, 0},  {SpeedButton2, 4, 0},   {SpeedButton3, 5, 23},   {SpeedButton4, 6, 0},
+        {SpeedButton8, 7, 23}, {SpeedButton5, 8, 0},   {SpeedButton6, 9, 0},    {SpeedButton7, 10, 24},
+        {SpeedButton9, 11, 0}, {SpeedButton11, 12, 0}, {SpeedButton10, 150, 0},
     };
     auto apply = [this](const Caption& c) {
         c.control->setCaption(LangTexts[c.entry]);
-        if (c.limit)
-            prisposob(c.control, c.limit, LangTexts[c.entry], 8, 7);
+        if (c.limit) prisposob(c.control, c.limit, LangTexts[c.entry], 8, 7);
     };
     for (const auto& c : captions)
         apply(c);
     OpenDialog1->setTitle(LangTexts[31]);
     SaveDialog1->setTitle(LangTexts[32]);
     const Caption more[] = {
-        {CheckBox1, 33, 0},      {CheckBox2, 34, 0},      {CheckBox3, 35, 0},      {checkbox6, 190, 20},
-        {SpeedButton13, 36, 0},  {SpeedButton14, 37, 0},  {SpeedButton15, 38, 0},  {SpeedButton16, 43, 23},
-        {SpeedButton17, 44, 23}, {CheckBox4, 60, 25},     {CheckBox5, 61, 25},
+        {CheckBox1, 33, 0},      {CheckBox2, 34, 0},     {CheckBox3, 35, 0},     {checkbox6, 190, 20},
+        {SpeedButton13, 36, 0},  {SpeedButton14, 37, 0}, {SpeedButton15, 38, 0}, {SpeedButton16, 43, 23},
+        {SpeedButton17, 44, 23}, {CheckBox4, 60, 25},    {CheckBox5, 61, 25},
     };
     for (const auto& c : more)
         apply(c);
     FilterComboBox1->setFilter(LangTexts[53]);
     const Caption buttons[] = {
-        {SpeedButton20, 74, 18}, {SpeedButton21, 75, 21}, {SpeedButton22, 76, 21}, {SpeedButton23, 80, 21},
+        {SpeedButton20, 74, 18},
+        {SpeedButton21, 75, 21},
+        {SpeedButton22, 76, 21},
+        {SpeedButton23, 80, 21},
     };
     for (const auto& c : buttons)
         apply(c);
     CheckListBox1->setHelpKeyword(LangTexts[84]);
     const Caption rest[] = {
-        {SpeedButton24, 89, 17},  {SpeedButton25, 90, 17},  {SpeedButton26, 91, 17},  {SpeedButton27, 92, 24},
-        {SpeedButton28, 110, 0},  {SpeedButton29, 111, 17}, {SpeedButton30, 113, 17}, {SpeedButton31, 136, 22},
-        {SpeedButton32, 142, 16}, {SpeedButton33, 143, 16},
+        {SpeedButton24, 89, 17},  {SpeedButton25, 90, 17},  {SpeedButton26, 91, 17},
+        {SpeedButton27, 92, 24},  {SpeedButton28, 110, 0},  {SpeedButton29, 111, 17},
+        {SpeedButton30, 113, 17}, {SpeedButton31, 136, 22}, {SpeedButton32, 142, 16},
+        {SpeedButton33, 143, 16},
     };
     for (const auto& c : rest)
         apply(c);
@@ -214,7 +218,8 @@ void TForm1::languagePart() {
     vcl::Application->setHelpFile(helpFilePath());
 }
 
-void TForm1::prisposob(vcl::TControl* Control, int Limit, const std::string& Text, int NormalSize, int SmallSize) {
+void TForm1::prisposob(vcl::TControl* Control, int Limit, const std::string& Text, int NormalSize,
+                       int SmallSize) {
     if (!vcl::isExactly<vcl::TLabel>(Control) && !vcl::isExactly<vcl::TSpeedButton>(Control) &&
         !vcl::isExactly<vcl::TPCheck>(Control))
         return;
@@ -246,15 +251,13 @@ void TForm1::FormPaint(vcl::TObject*) {
 }
 
 void TForm1::FormDestroy(vcl::TObject*) {
-    if (OldWndProc)
-        vcl::restoreWindowProc(*this, OldWndProc);
+    if (OldWndProc) vcl::restoreWindowProc(*this, OldWndProc);
 }
 
 namespace {
 // Runs a button's click handler as a press of the button would, whatever its enabled state.
 void press(vcl::TSpeedButton* button) {
-    if (button->OnClick)
-        vcl::fire(*button, button->OnClick, button);
+    if (button->OnClick) vcl::fire(*button, button->OnClick, button);
 }
 } // namespace
 
@@ -275,7 +278,9 @@ void TForm1::SpeedButton10Click(vcl::TObject*) {
     process.exitNow(0);
 }
 
-void TForm1::Image1Click(vcl::TObject*) { vcl::Application->Minimize(); }
+void TForm1::Image1Click(vcl::TObject*) {
+    vcl::Application->Minimize();
+}
 
 namespace {
 void setMenuEnabled(bool enabled) {
@@ -286,7 +291,11 @@ void setMenuEnabled(bool enabled) {
 }
 } // namespace
 
-void TForm1::znemozni() { setMenuEnabled(false); }
-void TForm1::umozni() { setMenuEnabled(true); }
+void TForm1::znemozni() {
+    setMenuEnabled(false);
+}
+void TForm1::umozni() {
+    setMenuEnabled(true);
+}
 
 } // namespace shell

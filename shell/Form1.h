@@ -38,15 +38,15 @@ class TForm1 : public vcl::TForm {
     // --- the left menu ------------------------------------------------------------------------
     // SpeedButton1 to SpeedButton10 are the page buttons (their click is SpeedButton9Click);
     // SpeedButton11 is the help button.
-    vcl::TSpeedButton* SpeedButton1 = nullptr; // copy files
-    vcl::TSpeedButton* SpeedButton2 = nullptr; // copy an audio CD
-    vcl::TSpeedButton* SpeedButton3 = nullptr; // copy a whole medium
-    vcl::TSpeedButton* SpeedButton4 = nullptr; // finish copying (stored jobs)
-    vcl::TSpeedButton* SpeedButton5 = nullptr; // damaged media
-    vcl::TSpeedButton* SpeedButton6 = nullptr; // format
-    vcl::TSpeedButton* SpeedButton7 = nullptr; // sectors
-    vcl::TSpeedButton* SpeedButton8 = nullptr; // disk image
-    vcl::TSpeedButton* SpeedButton9 = nullptr; // settings
+    vcl::TSpeedButton* SpeedButton1 = nullptr;  // copy files
+    vcl::TSpeedButton* SpeedButton2 = nullptr;  // copy an audio CD
+    vcl::TSpeedButton* SpeedButton3 = nullptr;  // copy a whole medium
+    vcl::TSpeedButton* SpeedButton4 = nullptr;  // finish copying (stored jobs)
+    vcl::TSpeedButton* SpeedButton5 = nullptr;  // damaged media
+    vcl::TSpeedButton* SpeedButton6 = nullptr;  // format
+    vcl::TSpeedButton* SpeedButton7 = nullptr;  // sectors
+    vcl::TSpeedButton* SpeedButton8 = nullptr;  // disk image
+    vcl::TSpeedButton* SpeedButton9 = nullptr;  // settings
     vcl::TSpeedButton* SpeedButton10 = nullptr; // secure delete
     vcl::TSpeedButton* SpeedButton11 = nullptr; // help
 
@@ -77,47 +77,47 @@ class TForm1 : public vcl::TForm {
     vcl::TStringGrid* StringGrid1 = nullptr;
     vcl::TSpinEdit* SpinEdit1 = nullptr;
     vcl::TGauge* Gauge1 = nullptr;
-    vcl::TPCheck* CheckBox1 = nullptr; // move: delete the source after the copy
-    vcl::TPCheck* CheckBox2 = nullptr; // idle priority while copying
-    vcl::TPCheck* CheckBox3 = nullptr; // summary at the end of the job
-    vcl::TPCheck* CheckBox4 = nullptr; // settings
-    vcl::TPCheck* CheckBox5 = nullptr; // settings
-    vcl::TPCheck* checkbox6 = nullptr; // power off at the end of the job
-    vcl::TSpeedButton* SpeedButton12 = nullptr; // the page's own action
-    vcl::TSpeedButton* SpeedButton13 = nullptr; // start a job
-    vcl::TSpeedButton* SpeedButton14 = nullptr; // pause or continue
-    vcl::TSpeedButton* SpeedButton15 = nullptr; // stop and store
-    vcl::TSpeedButton* SpeedButton16 = nullptr; // rip the ticked tracks
-    vcl::TSpeedButton* SpeedButton17 = nullptr; // abort the rip
-    vcl::TSpeedButton* SpeedButton20 = nullptr; // resume a stored job
-    vcl::TSpeedButton* SpeedButton21 = nullptr; // save its paths
-    vcl::TSpeedButton* SpeedButton22 = nullptr; // delete it
-    vcl::TSpeedButton* SpeedButton23 = nullptr; // MP3 settings
-    vcl::TSpeedButton* SpeedButton24 = nullptr; // save the note
-    vcl::TSpeedButton* SpeedButton25 = nullptr; // delete a record
-    vcl::TSpeedButton* SpeedButton26 = nullptr; // test the medium
-    vcl::TSpeedButton* SpeedButton27 = nullptr; // settings tab: general
-    vcl::TSpeedButton* SpeedButton28 = nullptr; // sector page
-    vcl::TSpeedButton* SpeedButton29 = nullptr; // sector page
-    vcl::TSpeedButton* SpeedButton30 = nullptr; // sector page
-    vcl::TSpeedButton* SpeedButton31 = nullptr; // sector page
-    vcl::TSpeedButton* SpeedButton32 = nullptr; // image direction: drive to file
-    vcl::TSpeedButton* SpeedButton33 = nullptr; // image direction: file to drive
-    vcl::TSpeedButton* SpeedButton34 = nullptr; // settings tab: copy
-    vcl::TSpeedButton* SpeedButton35 = nullptr; // settings tab: MP3
+    vcl::TPCheck* CheckBox1 = nullptr;                   // move: delete the source after the copy
+    vcl::TPCheck* CheckBox2 = nullptr;                   // idle priority while copying
+    vcl::TPCheck* CheckBox3 = nullptr;                   // summary at the end of the job
+    vcl::TPCheck* CheckBox4 = nullptr;                   // settings
+    vcl::TPCheck* CheckBox5 = nullptr;                   // settings
+    vcl::TPCheck* checkbox6 = nullptr;                   // power off at the end of the job
+    vcl::TSpeedButton* SpeedButton12 = nullptr;          // the page's own action
+    vcl::TSpeedButton* SpeedButton13 = nullptr;          // start a job
+    vcl::TSpeedButton* SpeedButton14 = nullptr;          // pause or continue
+    vcl::TSpeedButton* SpeedButton15 = nullptr;          // stop and store
+    vcl::TSpeedButton* SpeedButton16 = nullptr;          // rip the ticked tracks
+    vcl::TSpeedButton* SpeedButton17 = nullptr;          // abort the rip
+    vcl::TSpeedButton* SpeedButton20 = nullptr;          // resume a stored job
+    vcl::TSpeedButton* SpeedButton21 = nullptr;          // save its paths
+    vcl::TSpeedButton* SpeedButton22 = nullptr;          // delete it
+    vcl::TSpeedButton* SpeedButton23 = nullptr;          // MP3 settings
+    vcl::TSpeedButton* SpeedButton24 = nullptr;          // save the note
+    vcl::TSpeedButton* SpeedButton25 = nullptr;          // delete a record
+    vcl::TSpeedButton* SpeedButton26 = nullptr;          // test the medium
+    vcl::TSpeedButton* SpeedButton27 = nullptr;          // settings tab: general
+    vcl::TSpeedButton* SpeedButton28 = nullptr;          // sector page
+    vcl::TSpeedButton* SpeedButton29 = nullptr;          // sector page
+    vcl::TSpeedButton* SpeedButton30 = nullptr;          // sector page
+    vcl::TSpeedButton* SpeedButton31 = nullptr;          // sector page
+    vcl::TSpeedButton* SpeedButton32 = nullptr;          // image direction: drive to file
+    vcl::TSpeedButton* SpeedButton33 = nullptr;          // image direction: file to drive
+    vcl::TSpeedButton* SpeedButton34 = nullptr;          // settings tab: copy
+    vcl::TSpeedButton* SpeedButton35 = nullptr;          // settings tab: MP3
     vcl::TDirectoryOutline* DirectoryOutline1 = nullptr; // never shown; the whole-medium copy's folder walk
 
     // --- components -------------------------------------------------------------------------
     vcl::TOpenDialog* OpenDialog1 = nullptr;
     vcl::TSaveDialog* SaveDialog1 = nullptr;
     vcl::TPopupMenu* PopupMenu1 = nullptr; // the track list's menu
-    vcl::TMenuItem* i1 = nullptr; // tick all
-    vcl::TMenuItem* i2 = nullptr; // tag dialog
+    vcl::TMenuItem* i1 = nullptr;          // tick all
+    vcl::TMenuItem* i2 = nullptr;          // tag dialog
     vcl::TDropFileTarget* DropFileTarget1 = nullptr;
-    vcl::TTimer* Timer2 = nullptr; // end-of-job watcher, 500 ms, off until a job starts
-    vcl::TTimer* Timer3 = nullptr; // one-shot start timer, 250 ms
+    vcl::TTimer* Timer2 = nullptr;           // end-of-job watcher, 500 ms, off until a job starts
+    vcl::TTimer* Timer3 = nullptr;           // one-shot start timer, 250 ms
     audio::TLameCoder* LameCoder1 = nullptr; // owned by the window
-    audio::TCDRIP* CDRIP1 = nullptr; // owned by the window
+    audio::TCDRIP* CDRIP1 = nullptr;         // owned by the window
 
     // --- the window (Form1.cpp) -------------------------------------------------------------
     // Full creation for any sender but SpeedButton12; the language part alone for SpeedButton12
@@ -128,7 +128,7 @@ class TForm1 : public vcl::TForm {
     os::MessageLong MainWndProc(os::WindowHandle Wnd, std::uint32_t Msg, os::MessageParam WParam,
                                 os::MessageLong LParam);
     void SpeedButton10Click(vcl::TObject* Sender); // the close icon Image2
-    void Image1Click(vcl::TObject* Sender); // the minimise icon
+    void Image1Click(vcl::TObject* Sender);        // the minimise icon
     // The menu lock: SpeedButton1 to SpeedButton10 of Form1, whichever object it is called on.
     void znemozni();
     void umozni();
@@ -141,10 +141,10 @@ class TForm1 : public vcl::TForm {
     void FormMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y);
     void FormMouseMove(vcl::TObject* Sender, vcl::TShiftState Shift, int X, int Y);
     void FormClick(vcl::TObject* Sender);
-    void Image3Click(vcl::TObject* Sender); // browse for a file
-    void Image4Click(vcl::TObject* Sender); // browse for a target or image file
-    void adresar2(vcl::TObject* Sender); // the folder chooser
-    void Formating(vcl::TObject* Sender); // the system's format dialog
+    void Image3Click(vcl::TObject* Sender);        // browse for a file
+    void Image4Click(vcl::TObject* Sender);        // browse for a target or image file
+    void adresar2(vcl::TObject* Sender);           // the folder chooser
+    void Formating(vcl::TObject* Sender);          // the system's format dialog
     void SpeedButton23Click(vcl::TObject* Sender); // the MP3 settings
 
     // --- help and drops (Help.cpp) ----------------------------------------------------------
@@ -165,7 +165,7 @@ class TForm1 : public vcl::TForm {
     std::vector<std::string> helpTopics();
 
   private:
-    void buildDesign(); // Form1Design.cpp
+    void buildDesign();  // Form1Design.cpp
     void fullCreation(); // steps 1 to 12 of the creation
     void languagePart(); // steps 13 to 16
 

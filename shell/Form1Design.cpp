@@ -7,8 +7,8 @@ namespace shell {
 
 namespace {
 
-template <class T> T* make(TForm1* form, const char* name, int left, int top, int width, int height,
-                           bool visible = false) {
+template <class T>
+T* make(TForm1* form, const char* name, int left, int top, int width, int height, bool visible = false) {
     auto* control = new T(form, name);
     control->setBounds(left, top, width, height);
     control->setVisible(visible);
@@ -48,19 +48,18 @@ void TForm1::buildDesign() {
         int top;
     };
     const MenuButton menu[] = {
-        {&TForm1::SpeedButton1, "SpeedButton1", 56},   {&TForm1::SpeedButton2, "SpeedButton2", 80},
-        {&TForm1::SpeedButton3, "SpeedButton3", 104},  {&TForm1::SpeedButton4, "SpeedButton4", 128},
-        {&TForm1::SpeedButton8, "SpeedButton8", 152},  {&TForm1::SpeedButton5, "SpeedButton5", 176},
-        {&TForm1::SpeedButton6, "SpeedButton6", 200},  {&TForm1::SpeedButton7, "SpeedButton7", 224},
-        {&TForm1::SpeedButton9, "SpeedButton9", 248},  {&TForm1::SpeedButton11, "SpeedButton11", 272},
+        {&TForm1::SpeedButton1, "SpeedButton1", 56},    {&TForm1::SpeedButton2, "SpeedButton2", 80},
+        {&TForm1::SpeedButton3, "SpeedButton3", 104},   {&TForm1::SpeedButton4, "SpeedButton4", 128},
+        {&TForm1::SpeedButton8, "SpeedButton8", 152},   {&TForm1::SpeedButton5, "SpeedButton5", 176},
+        {&TForm1::SpeedButton6, "SpeedButton6", 200},   {&TForm1::SpeedButton7, "SpeedButton7", 224},
+        {&TForm1::SpeedButton9, "SpeedButton9", 248},   {&TForm1::SpeedButton11, "SpeedButton11", 272},
         {&TForm1::SpeedButton10, "SpeedButton10", 296},
     };
     for (const auto& m : menu) {
         auto* b = button(this, m.name, 2, m.top, 125, 22, true);
         b->font().setStyle({vcl::fsUnderline});
         this->*m.field = b;
-        if (b != SpeedButton11)
-            b->OnClick = [this](vcl::TObject* s) { SpeedButton9Click(s); };
+        if (b != SpeedButton11) b->OnClick = [this](vcl::TObject* s) { SpeedButton9Click(s); };
     }
     SpeedButton11->OnClick = [this](vcl::TObject* s) { SpeedButton11Click(s); };
 
@@ -153,7 +152,8 @@ void TForm1::buildDesign() {
 
     OpenDialog1 = new vcl::TOpenDialog(this, "OpenDialog1");
     SaveDialog1 = new vcl::TSaveDialog(this, "SaveDialog1");
-    for (auto* dialog : {static_cast<vcl::TOpenDialog*>(OpenDialog1), static_cast<vcl::TOpenDialog*>(SaveDialog1)})
+    for (auto* dialog :
+         {static_cast<vcl::TOpenDialog*>(OpenDialog1), static_cast<vcl::TOpenDialog*>(SaveDialog1)})
         dialog->setOptions({vcl::ofEnableSizing});
     PopupMenu1 = new vcl::TPopupMenu(this, "PopupMenu1");
     i1 = new vcl::TMenuItem(this, "i1");
@@ -161,9 +161,8 @@ void TForm1::buildDesign() {
     PopupMenu1->add(i1);
     PopupMenu1->add(i2);
     DropFileTarget1 = new vcl::TDropFileTarget(this, "DropFileTarget1");
-    DropFileTarget1->OnDrop = [this](vcl::TObject* s, vcl::TShiftState shift, vcl::TPoint p, vcl::TDropEffect& e) {
-        DropFileTarget1Drop(s, shift, p, e);
-    };
+    DropFileTarget1->OnDrop = [this](vcl::TObject* s, vcl::TShiftState shift, vcl::TPoint p,
+                                     vcl::TDropEffect& e) { DropFileTarget1Drop(s, shift, p, e); };
     Timer2 = new vcl::TTimer(this, "Timer2");
     Timer2->setInterval(500);
     Timer2->setEnabled(false);
@@ -176,8 +175,8 @@ void TForm1::buildDesign() {
         FormMouseDown(s, b, sh, x, y);
     };
     OnMouseMove = [this](vcl::TObject* s, vcl::TShiftState sh, int x, int y) { FormMouseMove(s, sh, x, y); };
-    for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{Label1, Label2, Label3, Label4, Label5, Label6,
-                                                                  LabeledEdit1, LabeledEdit2}) {
+    for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{Label1, Label2, Label3, Label4, Label5,
+                                                                  Label6, LabeledEdit1, LabeledEdit2}) {
         c->OnMouseDown = OnMouseDown;
         c->OnMouseMove = OnMouseMove;
     }

@@ -48,10 +48,12 @@ std::mt19937& generator() {
 } // namespace
 
 void Randomize() {
-    generator().seed(static_cast<std::mt19937::result_type>(
-        std::chrono::system_clock::now().time_since_epoch().count()));
+    generator().seed(
+        static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
 }
 
-int Random(int range) { return std::uniform_int_distribution<int>(0, range - 1)(generator()); }
+int Random(int range) {
+    return std::uniform_int_distribution<int>(0, range - 1)(generator());
+}
 
 } // namespace shell

@@ -7,7 +7,9 @@
 
 namespace shell {
 
-void TForm1::SpeedButton11Click(vcl::TObject*) { vcl::showHelp(helpFilePath()); }
+void TForm1::SpeedButton11Click(vcl::TObject*) {
+    vcl::showHelp(helpFilePath());
+}
 
 std::vector<std::string> TForm1::helpTopics() {
     struct Row {
@@ -15,23 +17,19 @@ std::vector<std::string> TForm1::helpTopics() {
         const char* topic;
     };
     const Row rows[] = {
-        {LangTexts[0], "Introduction"},           {SpeedButton1->caption(), "EditMenu"},
-        {SpeedButton2->caption(), "HelpMenu"},    {SpeedButton3->caption(), "UserInterface"},
-        {SpeedButton4->caption(), "FinishC"},     {SpeedButton5->caption(), "Damaged"},
-        {SpeedButton6->caption(), "Format"},      {SpeedButton7->caption(), "Edit"},
+        {LangTexts[0], "Introduction"},        {SpeedButton1->caption(), "EditMenu"},
+        {SpeedButton2->caption(), "HelpMenu"}, {SpeedButton3->caption(), "UserInterface"},
+        {SpeedButton4->caption(), "FinishC"},  {SpeedButton5->caption(), "Damaged"},
+        {SpeedButton6->caption(), "Format"},   {SpeedButton7->caption(), "Edit"},
         {SpeedButton8->caption(), "Image"},
     };
     std::vector<std::string> topics;
     for (const auto& row : rows)
-        if (titleIs(*this, row.title))
-            topics.push_back(row.topic);
+        if (titleIs(*this, row.title)) topics.push_back(row.topic);
     if (titleIs(*this, SpeedButton9->caption())) {
-        if (exactlyBold(*SpeedButton35))
-            topics.push_back("Nastavenia3");
-        if (exactlyBold(*SpeedButton34))
-            topics.push_back("Nastavenia2");
-        if (exactlyBold(*SpeedButton27))
-            topics.push_back("Nastavenia");
+        if (exactlyBold(*SpeedButton35)) topics.push_back("Nastavenia3");
+        if (exactlyBold(*SpeedButton34)) topics.push_back("Nastavenia2");
+        if (exactlyBold(*SpeedButton27)) topics.push_back("Nastavenia");
     }
     return topics;
 }

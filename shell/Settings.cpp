@@ -10,8 +10,7 @@ namespace shell {
 std::int32_t readNumber(os::TextReader& in) {
     while (in.peek() >= 0 && in.peek() <= 32)
         in.get();
-    if (in.atEnd())
-        return 0;
+    if (in.atEnd()) return 0;
     std::string token;
     while (token.size() < 32 && in.peek() > 32)
         token.push_back(static_cast<char>(in.get()));
@@ -41,14 +40,17 @@ void readLangTexts(const std::string& path) {
     }
 }
 
-std::string settingsPath() { return ProgramDir + "\\settings.ini"; }
+std::string settingsPath() {
+    return ProgramDir + "\\settings.ini";
+}
 
 namespace {
 const char* const languageExtensions[] = {"svk", "cze", "eng", "spa", "ger", "fra"};
 const char* const schemes[] = {"classic", "nature", "banana"};
-const char* const entryNames[] = {"filler",          "language",         "block size",  "media manager at logon",
-                                  "media manager",   "MP3 bit rate",     "MP3 maximum", "MP3 sample rate",
-                                  "variable bit rate", "stereo",         "colour scheme"};
+const char* const entryNames[] = {
+    "filler",       "language",    "block size",      "media manager at logon", "media manager",
+    "MP3 bit rate", "MP3 maximum", "MP3 sample rate", "variable bit rate",      "stereo",
+    "colour scheme"};
 } // namespace
 
 void rangeError(int entry, int value, int highest) {
@@ -59,27 +61,28 @@ void rangeError(int entry, int value, int highest) {
 
 std::string langFilePath() {
     int language = Settings[setting::Language];
-    if (language > 5)
-        rangeError(setting::Language, language, 5);
+    if (language > 5) rangeError(setting::Language, language, 5);
     return ProgramDir + "\\lang\\lang." + languageExtensions[language];
 }
 
-std::string helpFilePath() { return ProgramDir + "\\help\\" + std::to_string(Settings[setting::Language]) + ".hlp"; }
+std::string helpFilePath() {
+    return ProgramDir + "\\help\\" + std::to_string(Settings[setting::Language]) + ".hlp";
+}
 
 std::size_t blockSize() {
     int size = Settings[setting::BlockSize];
-    if (size > 2)
-        rangeError(setting::BlockSize, size, 2);
+    if (size > 2) rangeError(setting::BlockSize, size, 2);
     return std::size_t{512} << size;
 }
 
 std::string schemeName() {
     int scheme = Settings[setting::Scheme];
-    if (scheme > 2)
-        rangeError(setting::Scheme, scheme, 2);
+    if (scheme > 2) rangeError(setting::Scheme, scheme, 2);
     return schemes[scheme];
 }
 
-std::string schemeFile(const std::string& role) { return ProgramDir + "\\bits\\" + schemeName() + "_" + role; }
+std::string schemeFile(const std::string& role) {
+    return ProgramDir + "\\bits\\" + schemeName() + "_" + role;
+}
 
 } // namespace shell

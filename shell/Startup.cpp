@@ -12,12 +12,14 @@
 namespace shell {
 
 const char* const AdminMessage =
-    "..:: slovensky ::..\rVelmora 3 vy\x9E""aduje k svojmu spr\xE1venmu fungovaniu prihl\xE1sen\xE9ho "
-    "u\x9E\xEDvate\xBE""a s administr\xE1torsk\xFDmi pr\xE1vami. Prihl\xE1ste sa preto pros\xEDm "
-    "ako administr\xE1tor.\r\r..:: \xE8""esky ::..\rVelmora 3 vy\x9E""aduje ke sv\xE9mu spr\xE1venmu "
-    "fungov\xE1n\xED p\xF8ihla\x9A""eneho u\x9E\xEDvatele s administr\xE1torsk\xFDmi pr\xE1vy. "
-    "P\xF8ihla\x9Ate se proto pros\xEDm jako administr\xE1tor.\r\r..:: english ::..\rVelmora 3 "
-    "requires an administrator rights to run correctly. Please login as an administrator and try "
+    "..:: slovensky ::..\r"
+    "Velmora 3 vy\236aduje k svojmu spr\341venmu fungovaniu prihl\341sen\351ho u\236\355vate\276a s "
+    "administr\341torsk\375mi pr\341vami. Prihl\341ste sa preto pros\355m ako administr\341tor.\r\r"
+    "..:: \350esky ::..\r"
+    "Velmora 3 vy\236aduje ke sv\351mu spr\341venmu fungov\341n\355 p\370ihla\232eneho u\236\355vatele s "
+    "administr\341torsk\375mi pr\341vy. P\370ihla\232te se proto pros\355m jako administr\341tor.\r\r"
+    "..:: english ::..\r"
+    "Velmora 3 requires an administrator rights to run correctly. Please login as an administrator and try "
     "again.";
 
 namespace {
@@ -26,8 +28,7 @@ namespace {
 void readStartFiles() {
     os::FileMode = os::Access::ReadWrite;
     ProgramDir = os::get<os::Files>().currentDirectory();
-    if (ProgramDir.size() > 1 && ProgramDir.back() == '\\')
-        ProgramDir.pop_back();
+    if (ProgramDir.size() > 1 && ProgramDir.back() == '\\') ProgramDir.pop_back();
     readSettings(settingsPath(), 10);
     // A block size outside the three is refused here: the copy buffers are sized by it.
     blockSize();

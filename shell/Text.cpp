@@ -23,6 +23,8 @@ bool titleIs(const TForm1& form, const std::string& caption) {
     return AnsiUpperCase(form.Label1->caption()) == AnsiUpperCase(caption);
 }
 
-bool exactlyBold(const vcl::TControl& control) { return control.font().style() == vcl::TFontStyles{vcl::fsBold}; }
+bool exactlyBold(const vcl::TControl& control) {
+    return control.font().style() == vcl::TFontStyles{vcl::fsBold};
+}
 
 } // namespace shell

@@ -15,20 +15,24 @@ namespace os::fake {
 class FakeProcess : public Process {
   public:
     // Mutexes that another process holds already.
-    FakeProcess& holdMutex(const std::string& name) { held_.insert(name); return *this; }
-    FakeProcess& failMutexes() { failing_ = true; return *this; }
+    FakeProcess& holdMutex(const std::string& name) {
+        held_.insert(name);
+        return *this;
+    }
+    FakeProcess& failMutexes() {
+        failing_ = true;
+        return *this;
+    }
     // The code of the first exitNow; nothing while the process runs on.
     std::optional<int> exitCode() const { return exitCode_; }
     const std::vector<std::string>& mutexesCreated() const { return created_; }
 
     void exitNow(int code) override {
-        if (!exitCode_)
-            exitCode_ = code;
+        if (!exitCode_) exitCode_ = code;
     }
     MutexResult createMutex(const std::string& name) override {
         created_.push_back(name);
-        if (failing_)
-            return MutexResult::Failed;
+        if (failing_) return MutexResult::Failed;
         return held_.insert(name).second ? MutexResult::Created : MutexResult::AlreadyExists;
     }
 
@@ -46,11 +50,9 @@ class FakeSecurity : public Security {
     int calls = 0;
     bool tokenHoldsGroup(const Sid& group) override {
         ++calls;
-        if (!groups)
-            return false;
+        if (!groups) return false;
         for (const auto& g : *groups)
-            if (g == group)
-                return true;
+            if (g == group) return true;
         return false;
     }
 };
@@ -62,7 +64,8 @@ class FakeShell : public Shell {
         unsigned drive, formatId, options;
     };
     std::vector<Format> formats;
-    unsigned long formatDrive(WindowHandle owner, unsigned drive, unsigned formatId, unsigned options) override {
+    unsigned long formatDrive(WindowHandle owner, unsigned drive, unsigned formatId,
+                              unsigned options) override {
         formats.push_back({owner, drive, formatId, options});
         return 0;
     }

@@ -7,7 +7,9 @@
 namespace os::fake {
 
 namespace {
-bool isDriveRoot(const std::string& key) { return key.size() == 3 && key[1] == ':' && key[2] == '\\'; }
+bool isDriveRoot(const std::string& key) {
+    return key.size() == 3 && key[1] == ':' && key[2] == '\\';
+}
 } // namespace
 
 class FakeFile : public File {
@@ -30,23 +32,20 @@ class FakeFile : public File {
 
     std::optional<size_t> tryRead(std::span<std::byte> buffer) override {
         std::lock_guard lock(owner_.mutex_);
-        if (access_ == Access::Write)
-            return std::nullopt;
+        if (access_ == Access::Write) return std::nullopt;
         auto& bytes = node_->bytes;
-        size_t n = position_ >= bytes.size() ? 0 : std::min<uint64_t>(buffer.size(), bytes.size() - position_);
+        size_t n =
+            position_ >= bytes.size() ? 0 : std::min<uint64_t>(buffer.size(), bytes.size() - position_);
         for (auto [offset, length] : node_->unreadable)
-            if (n > 0 && offset < position_ + n && position_ < offset + length)
-                return std::nullopt;
-        if (n)
-            std::memcpy(buffer.data(), bytes.data() + position_, n);
+            if (n > 0 && offset < position_ + n && position_ < offset + length) return std::nullopt;
+        if (n) std::memcpy(buffer.data(), bytes.data() + position_, n);
         position_ += n;
         return n;
     }
 
     void write(std::span<const std::byte> data) override {
         std::lock_guard lock(owner_.mutex_);
-        if (access_ == Access::Read)
-            throw InOutError(io::WriteError, path_);
+        if (access_ == Access::Read) throw InOutError(io::WriteError, path_);
         auto& bytes = node_->bytes;
         uint64_t end = position_ + data.size();
         size_t fits = data.size();
@@ -56,22 +55,17 @@ class FakeFile : public File {
             fits = data.size() - (growth - allowed);
             *owner_.freeSpace_ -= allowed;
         }
-        if (position_ + fits > bytes.size())
-            bytes.resize(position_ + fits);
-        if (fits)
-            std::memcpy(bytes.data() + position_, data.data(), fits);
+        if (position_ + fits > bytes.size()) bytes.resize(position_ + fits);
+        if (fits) std::memcpy(bytes.data() + position_, data.data(), fits);
         position_ += fits;
-        if (fits < data.size())
-            throw InOutError(io::WriteError, path_);
+        if (fits < data.size()) throw InOutError(io::WriteError, path_);
     }
 
     void truncate() override {
         std::lock_guard lock(owner_.mutex_);
-        if (access_ == Access::Read)
-            throw InOutError(io::WriteError, path_);
+        if (access_ == Access::Read) throw InOutError(io::WriteError, path_);
         if (position_ < node_->bytes.size()) {
-            if (owner_.freeSpace_)
-                *owner_.freeSpace_ += node_->bytes.size() - position_;
+            if (owner_.freeSpace_) *owner_.freeSpace_ += node_->bytes.size() - position_;
             node_->bytes.resize(position_);
         }
     }
@@ -90,29 +84,24 @@ FakeFiles::FakeFiles() = default;
 std::string FakeFiles::key(const std::string& path) {
     std::string k = path;
     for (char& c : k) {
-        if (c == '/')
-            c = '\\';
+        if (c == '/') c = '\\';
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     while (k.size() > 3 && k.back() == '\\')
         k.pop_back();
-    if (k.size() == 2 && k[1] == ':')
-        k += '\\';
+    if (k.size() == 2 && k[1] == ':') k += '\\';
     return k;
 }
 
 std::string FakeFiles::parentOf(const std::string& k) {
     auto slash = k.find_last_of('\\');
-    if (slash == std::string::npos)
-        return "";
-    if (slash == 2 && k[1] == ':')
-        return k.substr(0, 3);
+    if (slash == std::string::npos) return "";
+    if (slash == 2 && k[1] == ':') return k.substr(0, 3);
     return k.substr(0, slash);
 }
 
 bool FakeFiles::folderExists(const std::string& k) const {
-    if (isDriveRoot(k))
-        return true;
+    if (isDriveRoot(k)) return true;
     auto it = nodes_.find(k);
     return it != nodes_.end() && it->second->folder;
 }
@@ -145,8 +134,7 @@ FakeFiles& FakeFiles::addFile(const std::string& path, const std::string& conten
     auto node = std::make_shared<Node>();
     node->attributes = attributes;
     node->bytes.resize(contents.size());
-    if (!contents.empty())
-        std::memcpy(node->bytes.data(), contents.data(), contents.size());
+    if (!contents.empty()) std::memcpy(node->bytes.data(), contents.data(), contents.size());
     nodes_[k] = node;
     names_[k] = path;
     return *this;
@@ -192,8 +180,7 @@ FakeFiles& FakeFiles::setFreeSpace(std::optional<uint64_t> bytes) {
 std::string FakeFiles::contents(const std::string& path) const {
     std::lock_guard lock(mutex_);
     auto* node = find(path);
-    if (!node || node->folder)
-        throw std::out_of_range("no file " + path + " in\n" + toString());
+    if (!node || node->folder) throw std::out_of_range("no file " + path + " in\n" + toString());
     return std::string(reinterpret_cast<const char*>(node->bytes.data()), node->bytes.size());
 }
 
@@ -218,17 +205,14 @@ std::string FakeFiles::toString() const {
     for (auto& [k, node] : nodes_) {
         auto name = names_.count(k) ? names_.at(k) : k;
         out << (node->folder ? "  [folder] " : "  ") << name;
-        if (!node->folder)
-            out << " (" << node->bytes.size() << " bytes)";
+        if (!node->folder) out << " (" << node->bytes.size() << " bytes)";
         out << " attributes " << std::hex << node->attributes << std::dec;
         for (auto [offset, length] : node->unreadable)
             out << " unreadable " << offset << "+" << length;
-        if (node->locked)
-            out << " locked";
+        if (node->locked) out << " locked";
         out << "\n";
     }
-    if (freeSpace_)
-        out << "free space " << *freeSpace_ << " bytes\n";
+    if (freeSpace_) out << "free space " << *freeSpace_ << " bytes\n";
     return out.str();
 }
 
@@ -239,49 +223,47 @@ std::string FakeFiles::currentDirectory() {
 
 bool FakeFiles::setCurrentDirectory(const std::string& path) {
     std::lock_guard lock(mutex_);
-    if (!folderExists(key(path)))
-        return false;
+    if (!folderExists(key(path))) return false;
     current_ = path;
     return true;
 }
 
 std::optional<uint32_t> FakeFiles::attributes(const std::string& path) {
     std::lock_guard lock(mutex_);
-    if (isDriveRoot(key(path)))
-        return attr::Directory;
+    if (isDriveRoot(key(path))) return attr::Directory;
     auto* node = find(path);
-    if (!node)
-        return std::nullopt;
+    if (!node) return std::nullopt;
     return node->attributes;
 }
 
 bool FakeFiles::setAttributes(const std::string& path, uint32_t attributes) {
     std::lock_guard lock(mutex_);
     auto* node = find(path);
-    if (!node)
-        return false;
+    if (!node) return false;
     node->attributes = (attributes & ~attr::Directory) | (node->folder ? attr::Directory : 0);
     return true;
 }
 
-bool FakeFiles::fileExists(const std::string& path) { return has(path); }
+bool FakeFiles::fileExists(const std::string& path) {
+    return has(path);
+}
 
 bool FakeFiles::deleteFile(const std::string& path) {
     std::lock_guard lock(mutex_);
     auto k = key(path);
     auto it = nodes_.find(k);
-    if (it == nodes_.end() || it->second->folder || (it->second->attributes & attr::ReadOnly) || it->second->opens)
+    if (it == nodes_.end() || it->second->folder || (it->second->attributes & attr::ReadOnly) ||
+        it->second->opens)
         return false;
-    if (freeSpace_)
-        *freeSpace_ += it->second->bytes.size();
+    if (freeSpace_) *freeSpace_ += it->second->bytes.size();
     nodes_.erase(it);
     names_.erase(k);
     return true;
 }
 
-std::unique_ptr<File> FakeFiles::openNode(const std::string& path, std::shared_ptr<Node> node, Access access) {
-    if (node->locked)
-        throw InOutError(io::SharingViolation, path);
+std::unique_ptr<File> FakeFiles::openNode(const std::string& path, std::shared_ptr<Node> node,
+                                          Access access) {
+    if (node->locked) throw InOutError(io::SharingViolation, path);
     if (access != Access::Read && (node->attributes & attr::ReadOnly))
         throw InOutError(io::AccessDenied, path);
     return std::make_unique<FakeFile>(*this, path, node, access);
@@ -293,16 +275,14 @@ std::unique_ptr<File> FakeFiles::open(const std::string& path, Access access) {
     auto it = nodes_.find(k);
     if (it == nodes_.end())
         throw InOutError(folderExists(parentOf(k)) ? io::FileNotFound : io::PathNotFound, path);
-    if (it->second->folder)
-        throw InOutError(io::AccessDenied, path);
+    if (it->second->folder) throw InOutError(io::AccessDenied, path);
     return openNode(path, it->second, access);
 }
 
 std::unique_ptr<File> FakeFiles::create(const std::string& path) {
     std::lock_guard lock(mutex_);
     auto k = key(path);
-    if (!folderExists(parentOf(k)))
-        throw InOutError(io::PathNotFound, path);
+    if (!folderExists(parentOf(k))) throw InOutError(io::PathNotFound, path);
     auto& node = nodes_[k];
     if (!node) {
         node = std::make_shared<Node>();
@@ -311,8 +291,7 @@ std::unique_ptr<File> FakeFiles::create(const std::string& path) {
         throw InOutError(io::AccessDenied, path);
     }
     auto file = openNode(path, node, Access::ReadWrite);
-    if (freeSpace_)
-        *freeSpace_ += node->bytes.size();
+    if (freeSpace_) *freeSpace_ += node->bytes.size();
     node->bytes.clear();
     return file;
 }

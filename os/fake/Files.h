@@ -18,7 +18,8 @@ class FakeFiles : public Files {
     FakeFiles();
 
     // Builders. Folders above a file are made as needed; drive roots always exist.
-    FakeFiles& addFile(const std::string& path, const std::string& contents, uint32_t attributes = attr::Archive);
+    FakeFiles& addFile(const std::string& path, const std::string& contents,
+                       uint32_t attributes = attr::Archive);
     FakeFiles& addFolder(const std::string& path);
     // Reads that touch [offset, offset + length) of the file fail.
     FakeFiles& markUnreadable(const std::string& path, uint64_t offset, uint64_t length);
@@ -66,7 +67,7 @@ class FakeFiles : public Files {
 
     mutable std::recursive_mutex mutex_;
     std::map<std::string, std::shared_ptr<Node>> nodes_; // by upper-cased path
-    std::map<std::string, std::string> names_; // upper-cased path -> path as added
+    std::map<std::string, std::string> names_;           // upper-cased path -> path as added
     std::string current_ = "C:\\";
     std::optional<uint64_t> freeSpace_;
 };

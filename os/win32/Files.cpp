@@ -17,14 +17,12 @@ class Win32File : public File {
 
     uint64_t size() override {
         LARGE_INTEGER size;
-        if (!GetFileSizeEx(handle_, &size))
-            throw InOutError(io::ReadError, path_);
+        if (!GetFileSizeEx(handle_, &size)) throw InOutError(io::ReadError, path_);
         return static_cast<uint64_t>(size.QuadPart);
     }
     uint64_t position() override {
         LARGE_INTEGER zero{}, at;
-        if (!SetFilePointerEx(handle_, zero, &at, FILE_CURRENT))
-            throw InOutError(io::ReadError, path_);
+        if (!SetFilePointerEx(handle_, zero, &at, FILE_CURRENT)) throw InOutError(io::ReadError, path_);
         return static_cast<uint64_t>(at.QuadPart);
     }
     void seek(uint64_t position) override {
@@ -46,8 +44,7 @@ class Win32File : public File {
             throw InOutError(io::WriteError, path_);
     }
     void truncate() override {
-        if (!SetEndOfFile(handle_))
-            throw InOutError(io::WriteError, path_);
+        if (!SetEndOfFile(handle_)) throw InOutError(io::WriteError, path_);
     }
     void flush() override { FlushFileBuffers(handle_); }
 
@@ -59,8 +56,7 @@ class Win32File : public File {
 std::unique_ptr<File> openHandle(const std::string& path, DWORD access, DWORD disposition) {
     HANDLE h = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        throw InOutError(static_cast<int>(GetLastError()), path);
+    if (h == INVALID_HANDLE_VALUE) throw InOutError(static_cast<int>(GetLastError()), path);
     return std::make_unique<Win32File>(h, path);
 }
 
@@ -69,15 +65,15 @@ class Win32Files : public Files {
     std::string currentDirectory() override {
         char buffer[MAX_PATH + 1];
         DWORD n = GetCurrentDirectoryA(sizeof buffer, buffer);
-        if (n == 0 || n > MAX_PATH)
-            return "";
+        if (n == 0 || n > MAX_PATH) return "";
         return std::string(buffer, n);
     }
-    bool setCurrentDirectory(const std::string& path) override { return SetCurrentDirectoryA(path.c_str()) != 0; }
+    bool setCurrentDirectory(const std::string& path) override {
+        return SetCurrentDirectoryA(path.c_str()) != 0;
+    }
     std::optional<uint32_t> attributes(const std::string& path) override {
         DWORD a = GetFileAttributesA(path.c_str());
-        if (a == INVALID_FILE_ATTRIBUTES)
-            return std::nullopt;
+        if (a == INVALID_FILE_ATTRIBUTES) return std::nullopt;
         return a;
     }
     bool setAttributes(const std::string& path, uint32_t attributes) override {

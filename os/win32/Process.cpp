@@ -1,6 +1,6 @@
 // The process, the token test and the format dialog over Win32.
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include "os/Process.h"
 #include "os/Seam.h"
@@ -19,8 +19,7 @@ class Win32Process : public Process {
         // The handle stays open for the life of the process: the name is the instance's mark.
         HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
         DWORD error = GetLastError();
-        if (error == ERROR_ALREADY_EXISTS)
-            return MutexResult::AlreadyExists;
+        if (error == ERROR_ALREADY_EXISTS) return MutexResult::AlreadyExists;
         return mutex ? MutexResult::Created : MutexResult::Failed;
     }
 };
@@ -30,15 +29,15 @@ class Win32Security : public Security {
     bool tokenHoldsGroup(const Sid& group) override {
         HANDLE token = nullptr;
         if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) {
-            if (GetLastError() != ERROR_NO_TOKEN || !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+            if (GetLastError() != ERROR_NO_TOKEN ||
+                !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
                 return false;
         }
         alignas(TOKEN_GROUPS) BYTE buffer[1024];
         DWORD needed = 0;
         BOOL read = GetTokenInformation(token, TokenGroups, buffer, sizeof buffer, &needed);
         CloseHandle(token);
-        if (!read)
-            return false;
+        if (!read) return false;
 
         SID_IDENTIFIER_AUTHORITY authority{};
         for (int i = 0; i < 6; ++i)
@@ -47,8 +46,8 @@ class Win32Security : public Security {
         for (size_t i = 0; i < group.subAuthorities.size() && i < 8; ++i)
             sub[i] = group.subAuthorities[i];
         PSID wanted = nullptr;
-        if (!AllocateAndInitializeSid(&authority, static_cast<BYTE>(group.subAuthorities.size()), sub[0], sub[1],
-                                      sub[2], sub[3], sub[4], sub[5], sub[6], sub[7], &wanted))
+        if (!AllocateAndInitializeSid(&authority, static_cast<BYTE>(group.subAuthorities.size()), sub[0],
+                                      sub[1], sub[2], sub[3], sub[4], sub[5], sub[6], sub[7], &wanted))
             return false;
         auto* groups = reinterpret_cast<TOKEN_GROUPS*>(buffer);
         bool found = false;
@@ -61,7 +60,8 @@ class Win32Security : public Security {
 
 class Win32Shell : public Shell {
   public:
-    unsigned long formatDrive(WindowHandle owner, unsigned drive, unsigned formatId, unsigned options) override {
+    unsigned long formatDrive(WindowHandle owner, unsigned drive, unsigned formatId,
+                              unsigned options) override {
         return SHFormatDrive(reinterpret_cast<HWND>(owner), drive, formatId, options);
     }
 };

@@ -30,7 +30,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command, int sh
     wc.lpszClassName = "MinimalWindow";
     RegisterClassA(&wc);
     int x = (GetSystemMetrics(SM_CXSCREEN) - 500) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - 330) / 2;
-    HWND wnd = CreateWindowExA(0, "MinimalWindow", "Minimal window", WS_POPUP, x, y, 500, 330, NULL, NULL, instance, NULL);
+    HWND wnd = CreateWindowExA(0, "MinimalWindow", "Minimal window", WS_POPUP, x, y, 500, 330, NULL, NULL,
+                               instance, NULL);
     ShowWindow(wnd, show);
     UpdateWindow(wnd);
     MSG msg;

@@ -37,8 +37,7 @@ int main(int argc, char** argv) {
     for (;;) {
         QueryPerformanceCounter(&now);
         double elapsed = (double)(now.QuadPart - start.QuadPart) * 1000.0 / (double)frequency.QuadPart;
-        if (elapsed > 60000)
-            break;
+        if (elapsed > 60000) break;
         Search s = {argv[3], NULL};
         EnumWindows(visit, (LPARAM)&s);
         /* Painted: shown, and the window has no region waiting for its paint. */

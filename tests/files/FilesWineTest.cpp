@@ -3,8 +3,8 @@
 
 #include "os/Files.h"
 #include "os/Process.h"
-#include "os/Security.h"
 #include "os/Seam.h"
+#include "os/Security.h"
 #include "os/win32/Install.h"
 
 #include <cstdlib>
@@ -24,7 +24,9 @@ class Win32Adapters : public ::testing::Test {
     std::string dir;
 };
 
-std::span<const std::byte> bytes(const char* s) { return std::as_bytes(std::span(s, std::strlen(s))); }
+std::span<const std::byte> bytes(const char* s) {
+    return std::as_bytes(std::span(s, std::strlen(s)));
+}
 
 TEST_F(Win32Adapters, WriteSeekReadAndTruncateARealFile) {
     const std::string path = dir + "\\data.bin";

@@ -24,7 +24,8 @@ TEST_F(ChromeTest, LogoLinkOpensOnlyInsideTheZone) {
     struct Case {
         int x, y;
         bool opens;
-    } cases[] = {{5, 20, false}, {180, 20, false}, {6, 20, true}, {179, 49, true}, {100, 5, false}, {100, 50, false}};
+    } cases[] = {{5, 20, false},  {180, 20, false}, {6, 20, true},
+                 {179, 49, true}, {100, 5, false},  {100, 50, false}};
     for (const auto& c : cases) {
         backend.clearRecords();
         form->handleMouseMove({}, c.x, c.y);
@@ -104,8 +105,10 @@ TEST_F(ChromeTest, TargetBrowseProposesTheSourceNameOnTheCopyFilesPage) {
 TEST_F(ChromeTest, ImagePageAppendsTheChosenExtensionToOtherNames) {
     showPageOf(form->SpeedButton8);
     shell::ImageExt = ".iso";
-    const std::pair<const char*, const char*> cases[] = {
-        {"E:\\x.ima", "E:\\x.ima"}, {"E:\\x.iso", "E:\\x.iso"}, {"E:\\x.IMA", "E:\\x.IMA.iso"}, {"E:\\x", "E:\\x.iso"}};
+    const std::pair<const char*, const char*> cases[] = {{"E:\\x.ima", "E:\\x.ima"},
+                                                         {"E:\\x.iso", "E:\\x.iso"},
+                                                         {"E:\\x.IMA", "E:\\x.IMA.iso"},
+                                                         {"E:\\x", "E:\\x.iso"}};
     for (auto [chosen, result] : cases) {
         backend.answerDialog({chosen});
         form->Image4Click(form->Image4);
@@ -142,9 +145,10 @@ TEST_F(ChromeTest, FormatOpensTheSystemDialogForTheChosenDrive) {
 
 TEST_F(ChromeTest, HelpTopicOfEveryPage) {
     const std::pair<vcl::TSpeedButton*, const char*> pages[] = {
-        {form->SpeedButton1, "EditMenu"}, {form->SpeedButton2, "HelpMenu"}, {form->SpeedButton3, "UserInterface"},
-        {form->SpeedButton4, "FinishC"},  {form->SpeedButton5, "Damaged"},  {form->SpeedButton6, "Format"},
-        {form->SpeedButton7, "Edit"},     {form->SpeedButton8, "Image"}};
+        {form->SpeedButton1, "EditMenu"},      {form->SpeedButton2, "HelpMenu"},
+        {form->SpeedButton3, "UserInterface"}, {form->SpeedButton4, "FinishC"},
+        {form->SpeedButton5, "Damaged"},       {form->SpeedButton6, "Format"},
+        {form->SpeedButton7, "Edit"},          {form->SpeedButton8, "Image"}};
     EXPECT_EQ(form->helpTopics(), std::vector<std::string>{"Introduction"});
     for (auto [button, topic] : pages) {
         showPageOf(button);
@@ -159,8 +163,9 @@ TEST_F(ChromeTest, HelpTopicOfEveryPage) {
 TEST_F(ChromeTest, SettingsPageTopicIsThatOfTheBoldTab) {
     showPageOf(form->SpeedButton9);
     EXPECT_TRUE(form->helpTopics().empty());
-    const std::pair<vcl::TSpeedButton*, const char*> tabs[] = {
-        {form->SpeedButton27, "Nastavenia"}, {form->SpeedButton34, "Nastavenia2"}, {form->SpeedButton35, "Nastavenia3"}};
+    const std::pair<vcl::TSpeedButton*, const char*> tabs[] = {{form->SpeedButton27, "Nastavenia"},
+                                                               {form->SpeedButton34, "Nastavenia2"},
+                                                               {form->SpeedButton35, "Nastavenia3"}};
     for (auto [tab, topic] : tabs) {
         for (auto* t : {form->SpeedButton27, form->SpeedButton34, form->SpeedButton35})
             t->font().setStyle({});

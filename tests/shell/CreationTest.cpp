@@ -74,7 +74,8 @@ TEST_F(CreationTest, SchemeGivesPicturesColoursAndCheckBoxLook) {
 TEST_F(CreationTest, MissingSchemePictureLeavesColoursUnreadAndCaptionsAsDesigned) {
     files.deleteFile(Dir + "\\bits\\classic_open.bmp");
     auto& f = createWindow();
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{"I/O error 2 (File not found): C:\\Velmora\\bits\\classic_open.bmp"});
+    EXPECT_EQ(messageTexts(),
+              std::vector<std::string>{"I/O error 2 (File not found): C:\\Velmora\\bits\\classic_open.bmp"});
     EXPECT_EQ(shell::ControlColour, 0u);
     EXPECT_EQ(shell::TextColour, 0u);
     EXPECT_EQ(f.SpeedButton1->caption(), "");
@@ -84,8 +85,10 @@ TEST_F(CreationTest, MissingSchemePictureLeavesColoursUnreadAndCaptionsAsDesigne
 TEST_F(CreationTest, SchemeOutsideItsRangeIsReportedAndTheWindowKeepsItsDesign) {
     setSettings({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3});
     auto& f = createWindow();
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{
-                                  "Invalid value 3 in C:\\Velmora\\settings.ini, line 11 (colour scheme): allowed are 0 to 2"});
+    EXPECT_EQ(
+        messageTexts(),
+        std::vector<std::string>{
+            "Invalid value 3 in C:\\Velmora\\settings.ini, line 11 (colour scheme): allowed are 0 to 2"});
     EXPECT_EQ(f.Label1->caption(), "");
     EXPECT_EQ(shell::ZeroBlock.size(), 512u);
 }
@@ -94,9 +97,9 @@ TEST_F(CreationTest, LanguagePartSetsCaptionsHintsAndTheHelpFile) {
     setSettings({0, 2, 0, 1, 0});
     auto& f = createWindow();
     const std::pair<vcl::TControl*, const char*> captions[] = {
-        {f.Label1, "eng 0"},        {f.Label2, "eng 1"},        {f.Label3, "eng 2"},
-        {f.SpeedButton1, "eng 3"},  {f.SpeedButton8, "eng 7"},  {f.SpeedButton10, "eng 150"},
-        {f.SpeedButton11, "eng 12"}, {f.checkbox6, "eng 190"},  {f.SpeedButton14, "eng 37"},
+        {f.Label1, "eng 0"},         {f.Label2, "eng 1"},          {f.Label3, "eng 2"},
+        {f.SpeedButton1, "eng 3"},   {f.SpeedButton8, "eng 7"},    {f.SpeedButton10, "eng 150"},
+        {f.SpeedButton11, "eng 12"}, {f.checkbox6, "eng 190"},     {f.SpeedButton14, "eng 37"},
         {f.SpeedButton23, "eng 80"}, {f.SpeedButton33, "eng 143"}, {f.CheckBox5, "eng 61"},
     };
     for (auto [control, text] : captions)

@@ -22,13 +22,15 @@ TEST_F(SettingsTest, ValuesReadByTheNumberRule) {
         const char* text;
         std::vector<int> values;
     } cases[] = {
-        {"1\r\n2\r\n3\r\n", {1, 2, 3, 0, 0}},           // a short file: the rest reads 0
-        {"1\r\n\r\n\r\n2\r\n\r\n3", {1, 2, 3, 0, 0}},   // blank lines are passed over
-        {"2 and words\r\n5\r\n", {2, 5, 0, 0, 0}},      // the rest of a line is skipped
-        {"  \t7\r\n", {7, 0, 0, 0, 0}},                 // leading blanks and tabs
-        {"258\r\n-1\r\n", {2, 255, 0, 0, 0}},           // low eight bits only
-        {"4\r\n\x1a" "9\r\n", {4, 0, 0, 0, 0}},          // Ctrl-Z ends the file
-        {"+3\n4", {3, 4, 0, 0, 0}},                      // line feeds alone end lines too
+        {"1\r\n2\r\n3\r\n", {1, 2, 3, 0, 0}},         // a short file: the rest reads 0
+        {"1\r\n\r\n\r\n2\r\n\r\n3", {1, 2, 3, 0, 0}}, // blank lines are passed over
+        {"2 and words\r\n5\r\n", {2, 5, 0, 0, 0}},    // the rest of a line is skipped
+        {"  \t7\r\n", {7, 0, 0, 0, 0}},               // leading blanks and tabs
+        {"258\r\n-1\r\n", {2, 255, 0, 0, 0}},         // low eight bits only
+        {"4\r\n\x1a"
+         "9\r\n",
+         {4, 0, 0, 0, 0}},          // Ctrl-Z ends the file
+        {"+3\n4", {3, 4, 0, 0, 0}}, // line feeds alone end lines too
     };
     for (const auto& c : cases)
         EXPECT_EQ(read(c.text, 5), c.values) << c.text;
@@ -86,8 +88,9 @@ TEST_F(SettingsTest, ValuesOutsideTheirRangeNameFileLineAndValue) {
             try {
                 shell::langFilePath();
             } catch (const vcl::Exception& e) {
-                EXPECT_STREQ(e.what(),
-                             "Invalid value 6 in C:\\Velmora\\settings.ini, line 2 (language): allowed are 0 to 5");
+                EXPECT_STREQ(
+                    e.what(),
+                    "Invalid value 6 in C:\\Velmora\\settings.ini, line 2 (language): allowed are 0 to 5");
                 throw;
             }
         },

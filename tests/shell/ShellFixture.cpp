@@ -81,8 +81,9 @@ void ShellFixture::installProgramFolder() {
     setSettings({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     for (const char* ext : {"svk", "cze", "eng", "spa", "ger", "fra"})
         files.addFile(Dir + "\\lang\\lang." + ext, langFile(ext));
-    const std::pair<const char*, const char*> schemes[] = {
-        {"classic", "12632256\r\n0\r\n"}, {"nature", "8454016\r\n32768\r\n"}, {"banana", "8454143\r\n128\r\n"}};
+    const std::pair<const char*, const char*> schemes[] = {{"classic", "12632256\r\n0\r\n"},
+                                                           {"nature", "8454016\r\n32768\r\n"},
+                                                           {"banana", "8454143\r\n128\r\n"}};
     for (auto [scheme, colours] : schemes) {
         const std::string base = Dir + "\\bits\\" + scheme + "_";
         files.addFile(base + "back.bmp", bitmapFile(500, 330));
@@ -94,8 +95,9 @@ void ShellFixture::installProgramFolder() {
         files.addFile(base + "colours.ini", colours);
     }
     for (int n = 0; n < 6; ++n)
-        files.addFile(Dir + "\\help\\" + std::to_string(n) + ".hlp",
-                      "@topic Introduction\r\n@title Intro\r\nText.\r\n@topic EditMenu\r\n@title Copy\r\nText.\r\n");
+        files.addFile(
+            Dir + "\\help\\" + std::to_string(n) + ".hlp",
+            "@topic Introduction\r\n@title Intro\r\nText.\r\n@topic EditMenu\r\n@title Copy\r\nText.\r\n");
     files.addFile(Dir + "\\databaza.qrv", "");
     files.addFile(Dir + "\\drives.qrv", "");
 }

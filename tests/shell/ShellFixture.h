@@ -47,7 +47,8 @@ class RecordingMessages : public os::Messages {
     void broadcast(std::uint32_t message, os::MessageParam w, os::MessageLong l) override {
         sent.push_back({0, message, w, l});
     }
-    os::MessageLong send(os::WindowHandle window, std::uint32_t message, os::MessageParam w, os::MessageLong l) override {
+    os::MessageLong send(os::WindowHandle window, std::uint32_t message, os::MessageParam w,
+                         os::MessageLong l) override {
         sent.push_back({window, message, w, l});
         auto proc = procs.find(window);
         return proc != procs.end() && proc->second ? proc->second(window, message, w, l) : 0;
@@ -59,7 +60,8 @@ class RecordingMessages : public os::Messages {
     }
     os::WindowProc replaceWindowProc(os::WindowHandle window, os::WindowProc proc) override {
         auto& slot = procs[window];
-        os::WindowProc previous = slot ? slot : os::WindowProc([](auto, auto, auto, auto) { return os::MessageLong{7}; });
+        os::WindowProc previous =
+            slot ? slot : os::WindowProc([](auto, auto, auto, auto) { return os::MessageLong{7}; });
         slot = std::move(proc);
         return previous;
     }
@@ -80,7 +82,9 @@ class DriveTypes : public os::Drives {
 class QuietLame : public audio::LameLibrary {
   public:
     void beVersion(std::uint8_t*) override {}
-    std::uint32_t beInitStream(std::uint8_t*, std::uint32_t*, std::uint32_t*, audio::HBE_STREAM*) override { return 1; }
+    std::uint32_t beInitStream(std::uint8_t*, std::uint32_t*, std::uint32_t*, audio::HBE_STREAM*) override {
+        return 1;
+    }
     std::uint32_t beEncodeChunk(audio::HBE_STREAM, std::uint32_t, const std::int16_t*, std::uint8_t*,
                                 std::uint32_t*) override {
         return 1;
@@ -97,8 +101,7 @@ class DiscCdRip : public audio::CDRipLibrary {
     int tocReads = 0;
     bool failInit = false;
     std::int32_t CR_GetCDRipVersion() override {
-        if (failInit)
-            throw std::runtime_error("no library");
+        if (failInit) throw std::runtime_error("no library");
         return 111;
     }
     std::int32_t CR_Init() override { return 0; }
@@ -141,7 +144,9 @@ class ShellFixture : public ::testing::Test {
 
     // The whole program folder: settings (all 0), six language files, three schemes, help, lists.
     void installProgramFolder();
-    void setSettings(std::vector<int> values) { files.addFile(Dir + "\\settings.ini", settingsFile(std::move(values))); }
+    void setSettings(std::vector<int> values) {
+        files.addFile(Dir + "\\settings.ini", settingsFile(std::move(values)));
+    }
     // Builds the window and runs its full creation, as the start-up does.
     shell::TForm1& createWindow();
     // The texts of the message boxes shown so far.

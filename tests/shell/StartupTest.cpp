@@ -1,6 +1,6 @@
 // The start-up of zorvik: its reads, its refusals and the forms it creates, run headless.
-#include "shell/Dialogs.h"
 #include "shell/Startup.h"
+#include "shell/Dialogs.h"
 #include "tests/shell/ShellFixture.h"
 
 namespace shell_test {
@@ -36,7 +36,8 @@ TEST_F(StartupTest, MissingSettingsEndsWithTheErrorAndExitCodeOne) {
     installProgramFolder();
     files.deleteFile(Dir + "\\settings.ini");
     EXPECT_EQ(startUp(), 1);
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{"I/O error 2 (File not found): C:\\Velmora\\settings.ini"});
+    EXPECT_EQ(messageTexts(),
+              std::vector<std::string>{"I/O error 2 (File not found): C:\\Velmora\\settings.ini"});
     EXPECT_EQ(backend.messages()[0].type, vcl::mtError);
     EXPECT_EQ(shell::Form1, nullptr);
 }
@@ -46,14 +47,16 @@ TEST_F(StartupTest, StartedFromAnotherFolderLooksForTheSettingsThere) {
     files.addFolder("C:\\Elsewhere");
     files.setCurrentDirectory("C:\\Elsewhere");
     EXPECT_EQ(startUp(), 1);
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{"I/O error 2 (File not found): C:\\Elsewhere\\settings.ini"});
+    EXPECT_EQ(messageTexts(),
+              std::vector<std::string>{"I/O error 2 (File not found): C:\\Elsewhere\\settings.ini"});
 }
 
 TEST_F(StartupTest, LanguageFileOfMoreThanThreeHundredLinesEndsTheStartUp) {
     installProgramFolder();
     files.addFile(Dir + "\\lang\\lang.svk", langFile("svk", 301));
     EXPECT_EQ(startUp(), 1);
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{"Range check error: C:\\Velmora\\lang\\lang.svk has more than 300 lines"});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{
+                                  "Range check error: C:\\Velmora\\lang\\lang.svk has more than 300 lines"});
 }
 
 TEST_F(StartupTest, ShortSettingsFileReadsZerosAndStarts) {
@@ -91,9 +94,16 @@ TEST_F(StartupTest, UserWithoutAdministratorRightsGetsTheMessageAndExitCodeZero)
     EXPECT_EQ(backend.messages()[0].type, vcl::mtInformation);
     EXPECT_EQ(backend.messages()[0].buttons, vcl::TMsgDlgButtons{vcl::mbOK});
     const std::string& text = backend.messages()[0].text;
-    EXPECT_EQ(text.rfind("..:: slovensky ::..\rVelmora 3 vy\x9E" "aduje", 0), 0u); // Windows-1250 z with caron
-    EXPECT_NE(text.find("administr\xE1tor.\r\r..:: \xE8" "esky ::..\r"), std::string::npos);
+    EXPECT_EQ(text.rfind("..:: slovensky ::..\rVelmora 3 vy\x9E"
+                         "aduje",
+                         0),
+              0u); // Windows-1250 z with caron
+    EXPECT_NE(text.find("administr\xE1tor.\r\r..:: \xE8"
+                        "esky ::..\r"),
+              std::string::npos);
     EXPECT_NE(text.find("\r\r..:: english ::..\rVelmora 3 requires"), std::string::npos);
+    EXPECT_EQ(text, shell::AdminMessage);
+    EXPECT_EQ(text.size(), 456u); // six lines in Windows-1250, one byte a character
     EXPECT_EQ(text.back(), '.');
     EXPECT_EQ(text.find('\n'), std::string::npos);
     EXPECT_TRUE(process.mutexesCreated().empty()); // the running instance is not brought forward

@@ -29,20 +29,23 @@ TEST_F(WindowTest, PrisposobFitsOnlyLabelsSpeedButtonsAndCheckBoxes) {
         int size;
         const char* face;
     } cases[] = {
-        {form->SpeedButton3, 23, 8, "Arial"},  {form->SpeedButton3, 24, 7, "Tahoma"},
-        {form->checkbox6, 23, 8, "Arial"},     {form->checkbox6, 24, 7, "Tahoma"},
-        {other, 23, 8, "Arial"},               {other, 24, 7, "Tahoma"},
-        {form->Label1, 23, 8, "Tahoma"},       // Label1 keeps its face at the normal size
+        {form->SpeedButton3, 23, 8, "Arial"},
+        {form->SpeedButton3, 24, 7, "Tahoma"},
+        {form->checkbox6, 23, 8, "Arial"},
+        {form->checkbox6, 24, 7, "Tahoma"},
+        {other, 23, 8, "Arial"},
+        {other, 24, 7, "Tahoma"},
+        {form->Label1, 23, 8, "Tahoma"}, // Label1 keeps its face at the normal size
     };
     for (const auto& c : cases) {
         c.control->font().setName("Courier");
-        if (c.control == form->Label1)
-            c.control->font().setName("Tahoma");
+        if (c.control == form->Label1) c.control->font().setName("Tahoma");
         form->prisposob(c.control, 23, std::string(c.length, 'x'), 8, 7);
         EXPECT_EQ(c.control->font().size(), c.size) << c.control->name() << " " << c.length;
         EXPECT_EQ(c.control->font().name(), c.face) << c.control->name() << " " << c.length;
     }
-    for (vcl::TControl* untouched : std::initializer_list<vcl::TControl*>{derived, form->Edit1, form->LabeledEdit1}) {
+    for (vcl::TControl* untouched :
+         std::initializer_list<vcl::TControl*>{derived, form->Edit1, form->LabeledEdit1}) {
         untouched->font().setName("Courier");
         untouched->font().setSize(9);
         form->prisposob(untouched, 1, "long text", 8, 7);
@@ -97,8 +100,7 @@ class CloseDuringAJob : public WindowTest {
         form->SpeedButton14->OnClick = [this](vcl::TObject*) { presses.push_back("pause"); };
         form->SpeedButton15->OnClick = [this](vcl::TObject*) {
             presses.push_back("stop");
-            if (stopFails)
-                throw os::InOutError(os::io::AccessDenied, Dir + "\\databaza.qrv");
+            if (stopFails) throw os::InOutError(os::io::AccessDenied, Dir + "\\databaza.qrv");
         };
     }
     std::vector<std::string> presses;
@@ -125,7 +127,8 @@ TEST_F(CloseDuringAJob, FailingStopIsReportedAndTheProgramGoesOn) {
     stopFails = true;
     backend.answerMessages({vcl::mrYes});
     vcl::headless::click(*form->Image2);
-    EXPECT_EQ(messageTexts(), (std::vector<std::string>{"svk 62", "I/O error 5 (File access denied): C:\\Velmora\\databaza.qrv"}));
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{
+                                  "svk 62", "I/O error 5 (File access denied): C:\\Velmora\\databaza.qrv"}));
     EXPECT_EQ(process.exitCode(), std::nullopt);
 }
 
