@@ -152,6 +152,12 @@ void FormPeer::changed(Property what) {
         SetWindowTextA(wnd_, form.caption().c_str());
     if (all || what == Property::Enabled)
         EnableWindow(wnd_, form.enabled());
+    if (what == Property::Hint && tooltip_) {
+        // The hint switch of the form flips while the mouse rests on it (the logo zone): the
+        // tooltip asks for its text again on the next move.
+        SendMessageA(tooltip_, TTM_ACTIVATE, FALSE, 0);
+        SendMessageA(tooltip_, TTM_ACTIVATE, TRUE, 0);
+    }
     if (all || what == Property::Color || what == Property::Repaint || what == Property::Font) {
         needsOnPaint_ = true;
         RedrawWindow(wnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
