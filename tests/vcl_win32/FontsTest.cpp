@@ -17,8 +17,9 @@ class Fonts : public ::testing::TestWithParam<Face> {};
 
 TEST_P(Fonts, FaceIsFoundAndHasGlyphs) {
     HDC dc = CreateCompatibleDC(nullptr);
-    HFONT font = CreateFontA(GetParam().height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, GetParam().name);
+    HFONT font =
+        CreateFontA(GetParam().height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, GetParam().name);
     HGDIOBJ old = SelectObject(dc, font);
     char face[LF_FACESIZE] = {};
     GetTextFaceA(dc, LF_FACESIZE, face);
@@ -43,8 +44,7 @@ INSTANTIATE_TEST_SUITE_P(ProgramFaces, Fonts,
                          [](const auto& info) {
                              std::string n = info.param.name;
                              for (char& c : n)
-                                 if (c == ' ')
-                                     c = '_';
+                                 if (c == ' ') c = '_';
                              return n + "_" + std::to_string(-info.param.height);
                          });
 

@@ -61,7 +61,8 @@ class TTestForm : public TForm {
         Typed->setBounds(300, 97, 190, 14);
         Typed->setCaption("Edit:");
 
-        const char* menu[] = {"Copy files", "Audio CD", "Whole medium", "Ask a question", "Save as...", "Disabled"};
+        const char* menu[] = {"Copy files",     "Audio CD",   "Whole medium",
+                              "Ask a question", "Save as...", "Disabled"};
         for (int i = 0; i < 6; ++i) {
             auto* b = new TSpeedButton(this, "SpeedButton" + std::to_string(i + 1));
             b->setBounds(2, 56 + 24 * i, 125, 22);
@@ -72,9 +73,12 @@ class TTestForm : public TForm {
             b->setShowHint(true);
             buttons_[i] = b;
         }
-        buttons_[0]->OnClick = [this](TObject*) { Status->setCaption("Clicks: " + std::to_string(++clicks_)); };
+        buttons_[0]->OnClick = [this](TObject*) {
+            Status->setCaption("Clicks: " + std::to_string(++clicks_));
+        };
         buttons_[3]->OnClick = [this](TObject*) {
-            int r = MessageDlg("Stop the running job?\rIt can be resumed later.", mtConfirmation, {mbYes, mbNo});
+            int r =
+                MessageDlg("Stop the running job?\rIt can be resumed later.", mtConfirmation, {mbYes, mbNo});
             Status->setCaption(r == mrYes ? "Answer: Yes" : r == mrNo ? "Answer: No" : "Answer: none");
         };
         buttons_[4]->OnClick = [this](TObject*) {
@@ -164,7 +168,8 @@ class TTestForm : public TForm {
 
         CheckListBox1 = new TCheckListBox(this, "CheckListBox1");
         CheckListBox1->setBounds(160, 210, 130, 70);
-        for (const char* t : {"Track 1  03:12", "Track 2  04:40", "Track 3  02:05", "Track 4  05:55", "Track 5  01:01"})
+        for (const char* t :
+             {"Track 1  03:12", "Track 2  04:40", "Track 3  02:05", "Track 4  05:55", "Track 5  01:01"})
             CheckListBox1->addItem(t);
         CheckListBox1->setChecked(0, true);
         CheckListBox1->setColor(RGBColor(0xDF, 0xF3, 0xFF));
@@ -197,8 +202,7 @@ class TTestForm : public TForm {
         // As the sector page does: before a key acts, the selected cell keeps one character.
         StringGrid1->OnKeyDown = [this](TObject*, std::uint16_t&, TShiftState) {
             std::string t = StringGrid1->cell(col_, row_);
-            if (!t.empty())
-                StringGrid1->setCell(col_, row_, t.substr(0, 1));
+            if (!t.empty()) StringGrid1->setCell(col_, row_, t.substr(0, 1));
         };
 
         Gauge1 = new TGauge(this, "Gauge1");
@@ -264,8 +268,7 @@ int main(int argc, char** argv) {
     vcl::win32::install();
     TApplication app;
     app.setTitle("Velmora test form");
-    if (argc > 2)
-        app.setHelpFile(argv[2]);
+    if (argc > 2) app.setHelpFile(argv[2]);
     try {
         app.CreateForm<TTestForm>();
     } catch (const std::exception& e) {

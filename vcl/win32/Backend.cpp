@@ -36,8 +36,7 @@ class Win32Timer : public TimerPeer {
     ~Win32Timer() override;
     void changed() override {
         KillTimer(owner_, id_);
-        if (timer_.enabled() && timer_.interval() > 0)
-            SetTimer(owner_, id_, timer_.interval(), nullptr);
+        if (timer_.enabled() && timer_.interval() > 0) SetTimer(owner_, id_, timer_.interval(), nullptr);
     }
     TTimer& timer() { return timer_; }
 
@@ -63,12 +62,10 @@ LRESULT CALLBACK boxHook(int code, WPARAM wp, LPARAM lp) {
 
 // The filter "Text|mask|Text|mask" as the system's dialog takes it: pairs ended by NULs.
 std::string systemFilter(const std::string& filter) {
-    if (filter.empty())
-        return std::string("\0", 1);
+    if (filter.empty()) return std::string("\0", 1);
     std::string out = filter;
     for (char& c : out)
-        if (c == '|')
-            c = '\0';
+        if (c == '|') c = '\0';
     out.append(2, '\0');
     return out;
 }
@@ -78,12 +75,10 @@ UINT_PTR CALLBACK fileDialogHook(HWND wnd, UINT msg, WPARAM, LPARAM lp) {
         SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<OPENFILENAMEA*>(lp)->lCustData);
         return 0;
     }
-    if (msg != WM_NOTIFY)
-        return 0;
+    if (msg != WM_NOTIFY) return 0;
     auto* dialog = reinterpret_cast<TOpenDialog*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
     auto* note = reinterpret_cast<OFNOTIFYA*>(lp);
-    if (!dialog)
-        return 0;
+    if (!dialog) return 0;
     try {
         if (note->hdr.code == CDN_TYPECHANGE)
             dialog->handleTypeChange(int(note->lpOFN->nFilterIndex));
@@ -102,7 +97,8 @@ const char* kBoxCaptions[] = {"Warning", "Error", "Information", "Confirm"};
 class Win32Backend : public Backend {
   public:
     Win32Backend() {
-        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_PROGRESS_CLASS | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
+        INITCOMMONCONTROLSEX icc{sizeof icc,
+                                 ICC_WIN95_CLASSES | ICC_PROGRESS_CLASS | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
         InitCommonControlsEx(&icc);
         HINSTANCE inst = GetModuleHandleA(nullptr);
         WNDCLASSEXA wc{};
@@ -122,7 +118,8 @@ class Win32Backend : public Backend {
         app.hInstance = inst;
         app.lpszClassName = "VclApplication";
         RegisterClassExA(&app);
-        appWindow_ = CreateWindowExA(0, "VclApplication", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, inst, nullptr);
+        appWindow_ =
+            CreateWindowExA(0, "VclApplication", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, inst, nullptr);
     }
 
     std::unique_ptr<ControlPeer> createPeer(TControl& control) override {
@@ -150,16 +147,14 @@ class Win32Backend : public Backend {
         MSG m;
         if (wait) {
             if (GetMessageA(&m, nullptr, 0, 0) <= 0) {
-                if (Application)
-                    Application->Terminate();
+                if (Application) Application->Terminate();
                 return;
             }
             dispatch(m);
         }
         while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
             if (m.message == WM_QUIT) {
-                if (Application)
-                    Application->Terminate();
+                if (Application) Application->Terminate();
                 return;
             }
             dispatch(m);
@@ -185,8 +180,7 @@ class Win32Backend : public Backend {
             runPostedCalls();
         }
         for (HWND w : disabled)
-            if (IsWindow(w))
-                EnableWindow(w, TRUE);
+            if (IsWindow(w)) EnableWindow(w, TRUE);
     }
 
     os::WindowHandle applicationWindow() override { return reinterpret_cast<os::WindowHandle>(appWindow_); }
@@ -215,14 +209,12 @@ class Win32Backend : public Backend {
 
     void minimize() override {
         for (HWND w : forms())
-            if (IsWindowVisible(w))
-                ShowWindow(w, SW_MINIMIZE);
+            if (IsWindowVisible(w)) ShowWindow(w, SW_MINIMIZE);
     }
 
     void restore() override {
         for (HWND w : forms())
-            if (IsIconic(w))
-                ShowWindow(w, SW_RESTORE);
+            if (IsIconic(w)) ShowWindow(w, SW_RESTORE);
         if (Application && Application->mainForm() && Application->mainForm()->peer())
             SetForegroundWindow(reinterpret_cast<HWND>(Application->mainForm()->peer()->window()));
     }
@@ -230,31 +222,44 @@ class Win32Backend : public Backend {
     int messageBox(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) override {
         UINT icon = MB_ICONINFORMATION;
         switch (type) {
-        case mtWarning: icon = MB_ICONWARNING; break;
-        case mtError: icon = MB_ICONERROR; break;
-        case mtInformation: icon = MB_ICONINFORMATION; break;
-        case mtConfirmation: icon = MB_ICONQUESTION; break;
-        case mtCustom: icon = 0; break;
+        case mtWarning:
+            icon = MB_ICONWARNING;
+            break;
+        case mtError:
+            icon = MB_ICONERROR;
+            break;
+        case mtInformation:
+            icon = MB_ICONINFORMATION;
+            break;
+        case mtConfirmation:
+            icon = MB_ICONQUESTION;
+            break;
+        case mtCustom:
+            icon = 0;
+            break;
         }
         static const UINT_PTR driverType[] = {3, 2, 1, 4, 0}; // warning, error, information, confirmation
         gBoxType = driverType[int(type)];
-        UINT kind = buttons.contains(mbYes) ? (buttons.contains(mbCancel) ? MB_YESNOCANCEL : MB_YESNO)
+        UINT kind = buttons.contains(mbYes)      ? (buttons.contains(mbCancel) ? MB_YESNOCANCEL : MB_YESNO)
                     : buttons.contains(mbCancel) ? MB_OKCANCEL
                                                  : MB_OK;
-        std::string caption = type == mtCustom ? (Application ? Application->title() : std::string())
-                                               : kBoxCaptions[int(type)];
+        std::string caption =
+            type == mtCustom ? (Application ? Application->title() : std::string()) : kBoxCaptions[int(type)];
         HWND owner = GetActiveWindow();
-        if (!owner || !peerOf(owner))
-            owner = mainWindow();
+        if (!owner || !peerOf(owner)) owner = mainWindow();
         gBoxHook = SetWindowsHookExA(WH_CBT, boxHook, nullptr, GetCurrentThreadId());
         int result = MessageBoxA(owner, text.c_str(), caption.c_str(), kind | icon);
         UnhookWindowsHookEx(gBoxHook);
         gBoxHook = nullptr;
         switch (result) {
-        case IDOK: return mrOk;
-        case IDYES: return mrYes;
-        case IDNO: return mrNo;
-        default: return mrCancel;
+        case IDOK:
+            return mrOk;
+        case IDYES:
+            return mrYes;
+        case IDNO:
+            return mrNo;
+        default:
+            return mrCancel;
         }
     }
 
@@ -273,19 +278,14 @@ class Win32Backend : public Backend {
         ofn.lpstrInitialDir = dialog.initialDir().empty() ? nullptr : dialog.initialDir().c_str();
         ofn.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_NOCHANGEDIR;
         TOpenOptions o = dialog.options();
-        if (o.contains(ofEnableSizing))
-            ofn.Flags |= OFN_ENABLESIZING;
-        if (o.contains(ofOverwritePrompt))
-            ofn.Flags |= OFN_OVERWRITEPROMPT;
-        if (o.contains(ofFileMustExist))
-            ofn.Flags |= OFN_FILEMUSTEXIST;
-        if (o.contains(ofHideReadOnly))
-            ofn.Flags |= OFN_HIDEREADONLY;
+        if (o.contains(ofEnableSizing)) ofn.Flags |= OFN_ENABLESIZING;
+        if (o.contains(ofOverwritePrompt)) ofn.Flags |= OFN_OVERWRITEPROMPT;
+        if (o.contains(ofFileMustExist)) ofn.Flags |= OFN_FILEMUSTEXIST;
+        if (o.contains(ofHideReadOnly)) ofn.Flags |= OFN_HIDEREADONLY;
         ofn.lpfnHook = fileDialogHook;
         ofn.lCustData = reinterpret_cast<LPARAM>(&dialog);
         bool ok = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
-        if (!ok)
-            return false;
+        if (!ok) return false;
         dialog.setFileName(file);
         dialog.setFilterIndex(int(ofn.nFilterIndex));
         return true;
@@ -295,13 +295,14 @@ class Win32Backend : public Backend {
         HMENU m = CreatePopupMenu();
         const auto& items = menu.items();
         for (size_t i = 0; i < items.size(); ++i)
-            AppendMenuA(m, MF_STRING | (items[i]->enabled() ? 0 : MF_GRAYED), i + 1, items[i]->caption().c_str());
+            AppendMenuA(m, MF_STRING | (items[i]->enabled() ? 0 : MF_GRAYED), i + 1,
+                        items[i]->caption().c_str());
         HWND owner = mainWindow() ? mainWindow() : appWindow_;
         SetForegroundWindow(owner);
-        int chosen = TrackPopupMenu(m, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, 0, owner, nullptr);
+        int chosen =
+            TrackPopupMenu(m, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, 0, owner, nullptr);
         DestroyMenu(m);
-        if (chosen > 0 && size_t(chosen) <= items.size())
-            items[size_t(chosen) - 1]->handleClick();
+        if (chosen > 0 && size_t(chosen) <= items.size()) items[size_t(chosen) - 1]->handleClick();
     }
 
     void dropTargetChanged(TDropFileTarget& target) override {
@@ -320,15 +321,17 @@ class Win32Backend : public Backend {
         }
     }
 
-    int shellOpen(TForm* owner, const std::string& file, const std::string& parameters, const std::string& directory,
-                  int showCommand) override {
+    int shellOpen(TForm* owner, const std::string& file, const std::string& parameters,
+                  const std::string& directory, int showCommand) override {
         HWND wnd = owner ? reinterpret_cast<HWND>(owner->handle()) : nullptr;
         auto r = ShellExecuteA(wnd, nullptr, file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
                                directory.empty() ? nullptr : directory.c_str(), showCommand);
         return int(reinterpret_cast<INT_PTR>(r));
     }
 
-    void showHelp(const HelpDocument& document, std::size_t topic) override { showHelpViewer(document, topic); }
+    void showHelp(const HelpDocument& document, std::size_t topic) override {
+        showHelpViewer(document, topic);
+    }
 
     TPoint cursorPos() override {
         POINT p{};
@@ -368,8 +371,7 @@ class Win32Backend : public Backend {
             }
             if (msg == WM_TIMER && gBackend) {
                 auto it = gBackend->timers_.find(wp);
-                if (it != gBackend->timers_.end())
-                    it->second->timer().handleTick();
+                if (it != gBackend->timers_.end()) it->second->timer().handleTick();
                 return 0;
             }
             if (msg == WM_SYSCOMMAND && Application) {
@@ -383,8 +385,7 @@ class Win32Backend : public Backend {
                 }
             }
         } catch (const std::exception& e) {
-            if (Application)
-                Application->ShowException(e);
+            if (Application) Application->ShowException(e);
             return 0;
         } catch (...) {
             return 0;
@@ -399,21 +400,19 @@ class Win32Backend : public Backend {
         int current = -1;
         for (TControl* c : static_cast<TForm&>(formPeer.control()).controls()) {
             auto* p = static_cast<WindowPeer*>(c->peer());
-            if (!p || !p->hwnd())
-                continue;
+            if (!p || !p->hwnd()) continue;
             HWND w = p->hwnd();
-            if (w == focused || IsChild(w, focused))
-                current = int(stops.size());
+            if (w == focused || IsChild(w, focused)) current = int(stops.size());
             if ((GetWindowLongA(w, GWL_STYLE) & WS_TABSTOP) && IsWindowVisible(w) && IsWindowEnabled(w))
                 stops.push_back(w);
             else if (w == focused || IsChild(w, focused))
                 stops.push_back(w); // keeps the place of a focused control that is no tab stop
         }
-        if (stops.empty())
-            return nullptr;
+        if (stops.empty()) return nullptr;
         int n = int(stops.size());
         for (int step = 1; step <= n; ++step) {
-            int i = current < 0 ? (back ? n - step : step - 1) : ((current + (back ? -step : step)) % n + n) % n;
+            int i =
+                current < 0 ? (back ? n - step : step - 1) : ((current + (back ? -step : step)) % n + n) % n;
             if (stops[size_t(i)] != focused && (GetWindowLongA(stops[size_t(i)], GWL_STYLE) & WS_TABSTOP))
                 return stops[size_t(i)];
         }
@@ -425,13 +424,11 @@ class Win32Backend : public Backend {
         if (m.message == WM_KEYDOWN && m.wParam == VK_TAB) {
             HWND top = GetAncestor(m.hwnd, GA_ROOT);
             if (WindowPeer* form = peerOf(top)) {
-                if (HWND next = nextTabStop(*form, GetFocus(), GetKeyState(VK_SHIFT) < 0))
-                    SetFocus(next);
+                if (HWND next = nextTabStop(*form, GetFocus(), GetKeyState(VK_SHIFT) < 0)) SetFocus(next);
                 return;
             }
         }
-        if (m.message == WM_CHAR && m.wParam == '\t' && peerOf(GetAncestor(m.hwnd, GA_ROOT)))
-            return;
+        if (m.message == WM_CHAR && m.wParam == '\t' && peerOf(GetAncestor(m.hwnd, GA_ROOT))) return;
         TranslateMessage(&m);
         DispatchMessageA(&m);
     }
@@ -441,8 +438,7 @@ class Win32Backend : public Backend {
         EnumThreadWindows(
             GetCurrentThreadId(),
             [](HWND wnd, LPARAM param) -> BOOL {
-                if (peerOf(wnd))
-                    reinterpret_cast<std::vector<HWND>*>(param)->push_back(wnd);
+                if (peerOf(wnd)) reinterpret_cast<std::vector<HWND>*>(param)->push_back(wnd);
                 return TRUE;
             },
             reinterpret_cast<LPARAM>(&all));
@@ -462,8 +458,7 @@ class Win32Backend : public Backend {
 
 Win32Timer::~Win32Timer() {
     KillTimer(owner_, id_);
-    if (gBackend)
-        gBackend->forgetTimer(id_);
+    if (gBackend) gBackend->forgetTimer(id_);
 }
 
 } // namespace

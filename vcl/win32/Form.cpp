@@ -22,12 +22,10 @@ FormPeer::~FormPeer() {
         DeleteObject(backBitmap_);
         DeleteDC(backDC_);
     }
-    if (tooltip_)
-        DestroyWindow(tooltip_);
+    if (tooltip_) DestroyWindow(tooltip_);
     if (wnd_) {
         RemovePropA(wnd_, "VclPeer");
-        if (ATOM a = ATOM(reinterpret_cast<UINT_PTR>(RemovePropA(wnd_, "VclName"))))
-            GlobalDeleteAtom(a);
+        if (ATOM a = ATOM(reinterpret_cast<UINT_PTR>(RemovePropA(wnd_, "VclName")))) GlobalDeleteAtom(a);
         SetWindowLongPtrA(wnd_, GWLP_USERDATA, 0);
         DestroyWindow(wnd_);
         wnd_ = nullptr; // the base destructor has nothing left to do
@@ -38,10 +36,14 @@ namespace {
 
 DWORD styleOf(TFormBorderStyle border) {
     switch (border) {
-    case bsNone: return WS_POPUP;
-    case bsSingle: return WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_BORDER;
-    case bsDialog: return WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME;
-    case bsSizeable: return WS_OVERLAPPEDWINDOW;
+    case bsNone:
+        return WS_POPUP;
+    case bsSingle:
+        return WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_BORDER;
+    case bsDialog:
+        return WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME;
+    case bsSizeable:
+        return WS_OVERLAPPEDWINDOW;
     }
     return WS_POPUP;
 }
@@ -55,17 +57,18 @@ void FormPeer::create() {
     if (!main && Application->mainForm()->peer())
         owner = reinterpret_cast<HWND>(Application->mainForm()->peer()->window());
     DWORD ex = Application && !Application->taskbarButton() ? WS_EX_TOOLWINDOW : main ? WS_EX_APPWINDOW : 0;
-    wnd_ = CreateWindowExA(ex, "VclForm", form.caption().c_str(),
-                           styleOf(form.borderStyle()) | WS_CLIPCHILDREN, form.left(), form.top(), form.width(),
-                           form.height(), owner, nullptr, GetModuleHandleA(nullptr), static_cast<WindowPeer*>(this));
-    if (!wnd_)
-        throw Exception("Error creating window for " + form.name());
+    wnd_ =
+        CreateWindowExA(ex, "VclForm", form.caption().c_str(), styleOf(form.borderStyle()) | WS_CLIPCHILDREN,
+                        form.left(), form.top(), form.width(), form.height(), owner, nullptr,
+                        GetModuleHandleA(nullptr), static_cast<WindowPeer*>(this));
+    if (!wnd_) throw Exception("Error creating window for " + form.name());
     SetPropA(wnd_, "VclPeer", static_cast<WindowPeer*>(this));
     if (!form.name().empty())
         SetPropA(wnd_, "VclName", reinterpret_cast<HANDLE>(UINT_PTR(GlobalAddAtomA(form.name().c_str()))));
 
-    tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
-                               0, 0, wnd_, nullptr, GetModuleHandleA(nullptr), nullptr);
+    tooltip_ =
+        CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0,
+                        0, 0, 0, wnd_, nullptr, GetModuleHandleA(nullptr), nullptr);
     SendMessageA(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
     TOOLINFOA ti{};
     ti.cbSize = sizeof ti;
@@ -83,8 +86,7 @@ void FormPeer::ensureBackground() {
     RECT r;
     GetClientRect(wnd_, &r);
     int w = r.right > 0 ? r.right : 1, h = r.bottom > 0 ? r.bottom : 1;
-    if (backDC_ && w == backW_ && h == backH_)
-        return;
+    if (backDC_ && w == backW_ && h == backH_) return;
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
     HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
@@ -104,8 +106,7 @@ void FormPeer::ensureBackground() {
 }
 
 void FormPeer::drawOp(const CanvasOp& op) {
-    if (!wnd_)
-        return;
+    if (!wnd_) return;
     ensureBackground();
     if (op.kind == CanvasOp::Picture && op.picture) {
         drawPicture(backDC_, op.x, op.y, *op.picture);
@@ -123,8 +124,7 @@ void FormPeer::drawOp(const CanvasOp& op) {
 
 void FormPeer::centreOnce() {
     auto& form = static_cast<TForm&>(control_);
-    if (centred_ || form.position() != poScreenCenter)
-        return;
+    if (centred_ || form.position() != poScreenCenter) return;
     centred_ = true;
     RECT work;
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
@@ -135,23 +135,21 @@ void FormPeer::centreOnce() {
 }
 
 void FormPeer::changed(Property what) {
-    if (!wnd_)
-        return;
+    if (!wnd_) return;
     auto& form = static_cast<TForm&>(control_);
     bool all = what == Property::All;
     if (all || what == Property::Layout) {
-        SetWindowLongA(wnd_, GWL_STYLE, LONG(styleOf(form.borderStyle()) | WS_CLIPCHILDREN |
-                                             (IsWindowVisible(wnd_) ? WS_VISIBLE : 0)));
+        SetWindowLongA(
+            wnd_, GWL_STYLE,
+            LONG(styleOf(form.borderStyle()) | WS_CLIPCHILDREN | (IsWindowVisible(wnd_) ? WS_VISIBLE : 0)));
     }
     if (all || what == Property::Bounds || what == Property::Layout) {
         SetWindowPos(wnd_, nullptr, form.left(), form.top(), form.width(), form.height(),
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
         ensureBackground();
     }
-    if (all || what == Property::Text)
-        SetWindowTextA(wnd_, form.caption().c_str());
-    if (all || what == Property::Enabled)
-        EnableWindow(wnd_, form.enabled());
+    if (all || what == Property::Text) SetWindowTextA(wnd_, form.caption().c_str());
+    if (all || what == Property::Enabled) EnableWindow(wnd_, form.enabled());
     if (what == Property::Hint && tooltip_) {
         // The hint switch of the form flips while the mouse rests on it (the logo zone): the
         // tooltip asks for its text again on the next move.
@@ -190,8 +188,7 @@ LRESULT FormPeer::handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
             DeleteObject(b);
             inPaint_ = true;
             bool alive = form.handlePaint();
-            if (!alive)
-                return 0; // the handler destroyed the form and its window
+            if (!alive) return 0; // the handler destroyed the form and its window
             inPaint_ = false;
         }
         BitBlt(dc, 0, 0, backW_, backH_, backDC_, 0, 0, SRCCOPY);
@@ -210,8 +207,7 @@ LRESULT FormPeer::handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
         if (!IsIconic(wnd_)) {
             RECT r;
             GetWindowRect(wnd_, &r);
-            if (r.left != form.left() || r.top != form.top())
-                form.handleMoved(r.left, r.top);
+            if (r.left != form.left() || r.top != form.top()) form.handleMoved(r.left, r.top);
         }
         return 0;
     case WM_CLOSE:
@@ -261,7 +257,8 @@ LRESULT FormPeer::handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
         break;
     }
     case WM_DRAWITEM:
-        if (WindowPeer* child = peerOf(reinterpret_cast<DRAWITEMSTRUCT*>(lp)->hwndItem); child && child != this) {
+        if (WindowPeer* child = peerOf(reinterpret_cast<DRAWITEMSTRUCT*>(lp)->hwndItem);
+            child && child != this) {
             bool h = false;
             return child->handle(kReflected + msg, wp, lp, h);
         }

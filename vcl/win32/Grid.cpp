@@ -25,10 +25,10 @@ class GridPeer : public WindowPeer {
         DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP;
         if (g.scrollBars() == TScrollStyle::ssVertical || g.scrollBars() == TScrollStyle::ssBoth)
             style |= WS_VSCROLL;
-        wnd_ = CreateWindowExA(WS_EX_CLIENTEDGE, "VclGrid", "", style, g.left(), g.top(), g.width(), g.height(),
-                               formWindow(), nullptr, GetModuleHandleA(nullptr), static_cast<WindowPeer*>(this));
-        if (!wnd_)
-            throw Exception("Error creating window for " + g.name());
+        wnd_ =
+            CreateWindowExA(WS_EX_CLIENTEDGE, "VclGrid", "", style, g.left(), g.top(), g.width(), g.height(),
+                            formWindow(), nullptr, GetModuleHandleA(nullptr), static_cast<WindowPeer*>(this));
+        if (!wnd_) throw Exception("Error creating window for " + g.name());
         SetPropA(wnd_, "VclPeer", static_cast<WindowPeer*>(this));
         placeInZOrder();
         SetPropA(wnd_, "VclName", reinterpret_cast<HANDLE>(UINT_PTR(GlobalAddAtomA(g.name().c_str()))));
@@ -76,8 +76,7 @@ class GridPeer : public WindowPeer {
         return {col * pitchX(), y};
     }
     bool cellAt(int x, int y, int& col, int& row) const {
-        if (x < 0 || y < 0)
-            return false;
+        if (x < 0 || y < 0) return false;
         col = x / pitchX();
         int line = y / pitchY();
         row = line < grid().fixedRows() ? line : topRow_ + line - grid().fixedRows();
@@ -88,14 +87,10 @@ class GridPeer : public WindowPeer {
         auto& g = grid();
         int first = g.fixedRows();
         int maxTop = g.rowCount() - visibleRows();
-        if (topRow_ > maxTop)
-            topRow_ = maxTop;
-        if (topRow_ < first)
-            topRow_ = first;
-        if (g.row() >= first && g.row() < topRow_)
-            topRow_ = g.row();
-        if (g.row() >= topRow_ + visibleRows())
-            topRow_ = g.row() - visibleRows() + 1;
+        if (topRow_ > maxTop) topRow_ = maxTop;
+        if (topRow_ < first) topRow_ = first;
+        if (g.row() >= first && g.row() < topRow_) topRow_ = g.row();
+        if (g.row() >= topRow_ + visibleRows()) topRow_ = g.row() - visibleRows() + 1;
     }
 
     void updateScrollBar() {
@@ -114,16 +109,13 @@ class GridPeer : public WindowPeer {
         keepScrollInRange();
         if (topRow_ != old) {
             updateScrollBar();
-            if (editor_ && IsWindowVisible(editor_))
-                placeEditor();
+            if (editor_ && IsWindowVisible(editor_)) placeEditor();
         }
     }
     void keepScrollInRange() {
         int maxTop = grid().rowCount() - visibleRows();
-        if (topRow_ > maxTop)
-            topRow_ = maxTop;
-        if (topRow_ < grid().fixedRows())
-            topRow_ = grid().fixedRows();
+        if (topRow_ > maxTop) topRow_ = maxTop;
+        if (topRow_ < grid().fixedRows()) topRow_ = grid().fixedRows();
     }
 
     std::string editorText() const {
@@ -141,8 +133,7 @@ class GridPeer : public WindowPeer {
 
     void openEditor() {
         auto& g = grid();
-        if (!g.editing())
-            return;
+        if (!g.editing()) return;
         if (!editor_) {
             editor_ = CreateWindowExA(0, "EDIT", "", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 0, 0, wnd_, nullptr,
                                       GetModuleHandleA(nullptr), nullptr);
@@ -166,8 +157,7 @@ class GridPeer : public WindowPeer {
         if (editor_ && IsWindowVisible(editor_)) {
             bool hadFocus = GetFocus() == editor_;
             ShowWindow(editor_, SW_HIDE);
-            if (hadFocus)
-                SetFocus(wnd_);
+            if (hadFocus) SetFocus(wnd_);
             InvalidateRect(wnd_, nullptr, FALSE);
         }
     }
@@ -181,8 +171,7 @@ class GridPeer : public WindowPeer {
         closeEditor();
         auto alive = g.lifetime();
         g.handleSelectCell(col, row);
-        if (alive.expired())
-            return false;
+        if (alive.expired()) return false;
         keepSelectionInView();
         updateScrollBar();
         return true;
@@ -192,29 +181,31 @@ class GridPeer : public WindowPeer {
     bool keyDown(WPARAM vk, bool& alive) {
         auto& g = grid();
         TShiftState shift;
-        if (GetKeyState(VK_SHIFT) < 0)
-            shift.include(ssShift);
-        if (GetKeyState(VK_CONTROL) < 0)
-            shift.include(ssCtrl);
+        if (GetKeyState(VK_SHIFT) < 0) shift.include(ssShift);
+        if (GetKeyState(VK_CONTROL) < 0) shift.include(ssCtrl);
         std::uint16_t key = g.handleKeyDown(std::uint16_t(vk), shift, &alive);
-        if (!alive)
-            return true;
-        if (key == 0)
-            return true;
+        if (!alive) return true;
+        if (key == 0) return true;
         int col = g.col(), row = g.row();
         switch (key) {
-        case VK_UP: alive = select(col, row - 1); return true;
-        case VK_DOWN: alive = select(col, row + 1); return true;
-        case VK_PRIOR: alive = select(col, row - visibleRows()); return true;
-        case VK_NEXT: alive = select(col, row + visibleRows()); return true;
+        case VK_UP:
+            alive = select(col, row - 1);
+            return true;
+        case VK_DOWN:
+            alive = select(col, row + 1);
+            return true;
+        case VK_PRIOR:
+            alive = select(col, row - visibleRows());
+            return true;
+        case VK_NEXT:
+            alive = select(col, row + visibleRows());
+            return true;
         case VK_LEFT:
-            if (editorOpen())
-                return false;
+            if (editorOpen()) return false;
             alive = select(col - 1, row);
             return true;
         case VK_RIGHT:
-            if (editorOpen())
-                return false;
+            if (editorOpen()) return false;
             alive = select(col + 1, row);
             return true;
         case VK_F2:
@@ -233,14 +224,12 @@ class GridPeer : public WindowPeer {
 
     static LRESULT CALLBACK editorHook(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         auto* self = static_cast<GridPeer*>(GetPropA(wnd, "VclGridEditor"));
-        if (!self)
-            return DefWindowProcA(wnd, msg, wp, lp);
+        if (!self) return DefWindowProcA(wnd, msg, wp, lp);
         WNDPROC proc = self->editorProc_;
         try {
             if (msg == WM_KEYDOWN) {
                 bool alive = true;
-                if (self->keyDown(wp, alive) || !alive)
-                    return 0;
+                if (self->keyDown(wp, alive) || !alive) return 0;
             } else if (msg == WM_CHAR && (wp == '\r' || wp == 27)) {
                 return 0;
             } else if (msg == WM_GETDLGCODE) {
@@ -265,7 +254,8 @@ void GridPeer::paintCells(HDC screen) {
     RECT client;
     GetClientRect(wnd_, &client);
     HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, client.right > 0 ? client.right : 1, client.bottom > 0 ? client.bottom : 1);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, client.right > 0 ? client.right : 1,
+                                         client.bottom > 0 ? client.bottom : 1);
     HGDIOBJ oldBmp = SelectObject(dc, bmp);
     HBRUSH back = CreateSolidBrush(colorRef(g.color()));
     FillRect(dc, &client, back);
@@ -275,13 +265,11 @@ void GridPeer::paintCells(HDC screen) {
     bool focused = GetFocus() == wnd_ || (editor_ && GetFocus() == editor_);
     int lastRow = topRow_ + visibleRows();
     for (int row = 0; row < g.rowCount() && row <= lastRow; ++row) {
-        if (row >= g.fixedRows() && row < topRow_)
-            continue;
+        if (row >= g.fixedRows() && row < topRow_) continue;
         for (int col = 0; col < g.colCount(); ++col) {
             POINT p = cellOrigin(col, row);
             RECT cell{p.x, p.y, p.x + g.defaultColWidth(), p.y + g.defaultRowHeight()};
-            if (cell.left >= client.right || cell.top >= client.bottom)
-                continue;
+            if (cell.left >= client.right || cell.top >= client.bottom) continue;
             if (g.gridLines()) {
                 RECT withLines{cell.left, cell.top, cell.right + 1, cell.bottom + 1};
                 FillRect(dc, &withLines, lines);
@@ -298,9 +286,9 @@ void GridPeer::paintCells(HDC screen) {
             SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : colorRef(g.font().color()));
             std::string text = g.cell(col, row);
             RECT inner{cell.left + 2, cell.top, cell.right - 1, cell.bottom};
-            DrawTextA(dc, text.c_str(), int(text.size()), &inner, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-            if (selected && focused)
-                DrawFocusRect(dc, &cell);
+            DrawTextA(dc, text.c_str(), int(text.size()), &inner,
+                      DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            if (selected && focused) DrawFocusRect(dc, &cell);
         }
     }
     BitBlt(screen, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
@@ -316,8 +304,7 @@ LRESULT GridPeer::handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
     auto& g = grid();
     handled = true;
     if (msg == selectCellMessage()) {
-        if (!select(int(wp), int(lp)))
-            return 0;
+        if (!select(int(wp), int(lp))) return 0;
         return g.col() == int(wp) && g.row() == int(lp);
     }
     switch (msg) {
@@ -345,8 +332,7 @@ LRESULT GridPeer::handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
         return LRESULT(g.cell(g.col(), g.row()).size());
     case WM_GETTEXT: {
         std::string text = g.cell(g.col(), g.row());
-        if (wp == 0)
-            return 0;
+        if (wp == 0) return 0;
         size_t n = text.size() < wp - 1 ? text.size() : wp - 1;
         memcpy(reinterpret_cast<char*>(lp), text.data(), n);
         reinterpret_cast<char*>(lp)[n] = 0;
@@ -357,14 +343,28 @@ LRESULT GridPeer::handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
         GetScrollInfo(wnd_, SB_VERT, &si);
         int top = topRow_;
         switch (LOWORD(wp)) {
-        case SB_LINEUP: --top; break;
-        case SB_LINEDOWN: ++top; break;
-        case SB_PAGEUP: top -= visibleRows(); break;
-        case SB_PAGEDOWN: top += visibleRows(); break;
+        case SB_LINEUP:
+            --top;
+            break;
+        case SB_LINEDOWN:
+            ++top;
+            break;
+        case SB_PAGEUP:
+            top -= visibleRows();
+            break;
+        case SB_PAGEDOWN:
+            top += visibleRows();
+            break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: top = si.nTrackPos; break;
-        case SB_TOP: top = 0; break;
-        case SB_BOTTOM: top = g.rowCount(); break;
+        case SB_THUMBPOSITION:
+            top = si.nTrackPos;
+            break;
+        case SB_TOP:
+            top = 0;
+            break;
+        case SB_BOTTOM:
+            top = g.rowCount();
+            break;
         }
         scrollTo(top);
         return 0;
@@ -376,7 +376,8 @@ LRESULT GridPeer::handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
     case WM_RBUTTONDOWN: {
         SetFocus(wnd_);
         int col = 0, row = 0;
-        if (msg == WM_LBUTTONDOWN && cellAt(GET_X_LPARAM(lp), GET_Y_LPARAM(lp), col, row) && !select(col, row))
+        if (msg == WM_LBUTTONDOWN && cellAt(GET_X_LPARAM(lp), GET_Y_LPARAM(lp), col, row) &&
+            !select(col, row))
             return 0;
         mouse(msg, wp, lp);
         return 0;
@@ -391,15 +392,13 @@ LRESULT GridPeer::handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
         return 0;
     case WM_KEYDOWN: {
         bool alive = true;
-        if (keyDown(wp, alive) || !alive)
-            return 0;
+        if (keyDown(wp, alive) || !alive) return 0;
         if (editorOpen()) // keys the driver sends to the grid while its editor is open
             return SendMessageA(editor_, msg, wp, lp);
         return 0;
     }
     case WM_CHAR:
-        if (editorOpen())
-            return SendMessageA(editor_, msg, wp, lp);
+        if (editorOpen()) return SendMessageA(editor_, msg, wp, lp);
         if (wp >= 32 && g.editing()) {
             openEditor();
             return SendMessageA(editor_, msg, wp, lp);
@@ -417,6 +416,8 @@ LRESULT GridPeer::handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
 
 } // namespace
 
-std::unique_ptr<WindowPeer> createGridPeer(TControl& grid) { return std::make_unique<GridPeer>(grid); }
+std::unique_ptr<WindowPeer> createGridPeer(TControl& grid) {
+    return std::make_unique<GridPeer>(grid);
+}
 
 } // namespace vcl::win32

@@ -26,8 +26,7 @@ std::string topicText(const HelpTopic& topic) {
 }
 
 void showTopic(std::size_t index) {
-    if (index >= gViewer.document.topics.size())
-        return;
+    if (index >= gViewer.document.topics.size()) return;
     const HelpTopic& topic = gViewer.document.topics[index];
     SendMessageA(gViewer.list, LB_SETCURSEL, index, 0);
     SetWindowTextA(gViewer.heading, topic.title.c_str());
@@ -47,8 +46,7 @@ void layout() {
 LRESULT CALLBACK viewerProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_SIZE:
-        if (gViewer.list)
-            layout();
+        if (gViewer.list) layout();
         return 0;
     case WM_COMMAND:
         if (LOWORD(wp) == kListId && HIWORD(wp) == LBN_SELCHANGE)
@@ -92,16 +90,17 @@ void showHelpViewer(const HelpDocument& document, std::size_t topic) {
         const int w = 640, h = 440;
         gViewer.wnd = CreateWindowExA(0, "VclHelpViewer", "", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                                       work.left + (work.right - work.left - w) / 2,
-                                      work.top + (work.bottom - work.top - h) / 2, w, h, nullptr, nullptr, inst,
-                                      nullptr);
-        gViewer.heading = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
-                                          gViewer.wnd, nullptr, inst, nullptr);
-        gViewer.list = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "",
-                                       WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 0, 0, 0,
-                                       0, gViewer.wnd, reinterpret_cast<HMENU>(kListId), inst, nullptr);
+                                      work.top + (work.bottom - work.top - h) / 2, w, h, nullptr, nullptr,
+                                      inst, nullptr);
+        gViewer.heading = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0,
+                                          0, 0, 0, gViewer.wnd, nullptr, inst, nullptr);
+        gViewer.list =
+            CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "",
+                            WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 0, 0, 0,
+                            0, gViewer.wnd, reinterpret_cast<HMENU>(kListId), inst, nullptr);
         gViewer.text = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
-                                       WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 0, 0, 0,
-                                       gViewer.wnd, nullptr, inst, nullptr);
+                                       WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 0,
+                                       0, 0, gViewer.wnd, nullptr, inst, nullptr);
         TFont face;
         face.setName("Tahoma");
         face.setSize(9);

@@ -16,8 +16,7 @@
 namespace vcl::win32 {
 
 COLORREF colorRef(TColor color) {
-    if ((color & 0xFF000000u) == 0xFF000000u)
-        return GetSysColor(int(color & 0xFF));
+    if ((color & 0xFF000000u) == 0xFF000000u) return GetSysColor(int(color & 0xFF));
     return color & 0xFFFFFF;
 }
 
@@ -25,21 +24,20 @@ HFONT fontFor(const TFont& font) {
     using Key = std::tuple<std::string, int, bool, bool, bool, bool>;
     static std::map<Key, HFONT> cache;
     TFontStyles s = font.style();
-    Key key{font.name(), font.height(), s.contains(fsBold), s.contains(fsItalic), s.contains(fsUnderline),
-            s.contains(fsStrikeOut)};
+    Key key{font.name(),          font.height(),           s.contains(fsBold),
+            s.contains(fsItalic), s.contains(fsUnderline), s.contains(fsStrikeOut)};
     auto it = cache.find(key);
-    if (it != cache.end())
-        return it->second;
-    HFONT f = CreateFontA(font.height(), 0, 0, 0, s.contains(fsBold) ? FW_BOLD : FW_NORMAL, s.contains(fsItalic),
-                          s.contains(fsUnderline), s.contains(fsStrikeOut), DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.name().c_str());
+    if (it != cache.end()) return it->second;
+    HFONT f =
+        CreateFontA(font.height(), 0, 0, 0, s.contains(fsBold) ? FW_BOLD : FW_NORMAL, s.contains(fsItalic),
+                    s.contains(fsUnderline), s.contains(fsStrikeOut), DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.name().c_str());
     cache.emplace(key, f);
     return f;
 }
 
 void drawPicture(HDC dc, int x, int y, const TBitmap& picture, bool transparent) {
-    if (picture.empty())
-        return;
+    if (picture.empty()) return;
     int w = picture.width(), h = picture.height();
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
@@ -120,10 +118,8 @@ void paintLabel(HDC dc, const RECT& r, TControl& control, const std::string& tex
     TAlignment align = taLeftJustify;
     if (control.kind() == ControlKind::Label) {
         auto& label = static_cast<TLabel&>(control);
-        if (!label.transparent())
-            fillRect(dc, r, colorRef(label.color()));
-        if (label.wordWrap())
-            flags |= DT_WORDBREAK;
+        if (!label.transparent()) fillRect(dc, r, colorRef(label.color()));
+        if (label.wordWrap()) flags |= DT_WORDBREAK;
         align = label.alignment();
     }
     flags |= align == taCenter ? DT_CENTER : align == taRightJustify ? DT_RIGHT : DT_LEFT;
@@ -136,21 +132,20 @@ void paintSpeedButton(HDC dc, const RECT& r, TControl& button, bool pressed, boo
     if (button.enabled() && (pressed || hot))
         DrawEdge(dc, &edge, pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
     RECT text = r;
-    if (pressed)
-        OffsetRect(&text, 1, 1);
+    if (pressed) OffsetRect(&text, 1, 1);
     Selected font(dc, fontFor(button.font()));
-    drawText(dc, button.caption(), text, DT_CENTER | DT_VCENTER | DT_SINGLELINE, colorRef(button.font().color()),
-             button.enabled());
+    drawText(dc, button.caption(), text, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+             colorRef(button.font().color()), button.enabled());
 }
 
 void paintCheckMark(HDC dc, int x, int y, int imageType, bool checked, bool enabled) {
     RECT box{x, y, x + 13, y + 13};
     fillRect(dc, box, enabled ? RGB(255, 255, 255) : GetSysColor(COLOR_BTNFACE));
     DrawEdge(dc, &box, EDGE_SUNKEN, BF_RECT);
-    if (!checked)
-        return;
+    if (!checked) return;
     COLORREF colors[] = {RGB(0, 0, 192), RGB(208, 0, 0), RGB(0, 144, 0)};
-    COLORREF ink = enabled ? colors[imageType >= 0 && imageType < 3 ? imageType : 0] : GetSysColor(COLOR_GRAYTEXT);
+    COLORREF ink =
+        enabled ? colors[imageType >= 0 && imageType < 3 ? imageType : 0] : GetSysColor(COLOR_GRAYTEXT);
     Owned<HPEN> pen(CreatePen(PS_SOLID, 2, ink));
     Selected usePen(dc, pen);
     if (imageType == int(igHookRed)) {
@@ -231,7 +226,8 @@ COLORREF lineBackground(const DRAWITEMSTRUCT& item, TControl& list) {
     return selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : colorRef(list.font().color());
 }
 
-void lineText(const DRAWITEMSTRUCT& item, TControl& list, const std::string& text, int indent, COLORREF color) {
+void lineText(const DRAWITEMSTRUCT& item, TControl& list, const std::string& text, int indent,
+              COLORREF color) {
     RECT r = item.rcItem;
     r.left += indent;
     Selected font(item.hDC, fontFor(list.font()));
@@ -247,7 +243,8 @@ void paintFolder(HDC dc, int x, int y, bool open) {
     Owned<HPEN> edge(CreatePen(PS_SOLID, 1, RGB(150, 110, 20)));
     Selected pen(dc, edge);
     Selected brush(dc, yellow);
-    POINT tab[] = {{x, y + 2}, {x + 5, y + 2}, {x + 6, y + 3}, {x + 13, y + 3}, {x + 13, y + 11}, {x, y + 11}};
+    POINT tab[] = {{x, y + 2},      {x + 5, y + 2},   {x + 6, y + 3},
+                   {x + 13, y + 3}, {x + 13, y + 11}, {x, y + 11}};
     Polygon(dc, tab, 6);
 }
 
@@ -255,8 +252,7 @@ void paintFolder(HDC dc, int x, int y, bool open) {
 
 void paintCheckListItem(const DRAWITEMSTRUCT& item, TControl& control) {
     auto& list = static_cast<TCheckListBox&>(control);
-    if (int(item.itemID) < 0 || int(item.itemID) >= list.count())
-        return;
+    if (int(item.itemID) < 0 || int(item.itemID) >= list.count()) return;
     COLORREF text = lineBackground(item, control);
     RECT r = item.rcItem;
     int top = r.top + (r.bottom - r.top - 13) / 2;
@@ -279,12 +275,12 @@ void paintDirectoryItem(const DRAWITEMSTRUCT& item, TControl& control) {
         pathLines = 1;
     }
     int line = int(item.itemID);
-    if (line < 0 || line >= int(lines.size()))
-        return;
+    if (line < 0 || line >= int(lines.size())) return;
     COLORREF text = lineBackground(item, control);
     int depth = line < pathLines ? line : pathLines;
     int x = item.rcItem.left + 2 + depth * 8;
-    paintFolder(item.hDC, x, item.rcItem.top + (item.rcItem.bottom - item.rcItem.top - 13) / 2, line < pathLines);
+    paintFolder(item.hDC, x, item.rcItem.top + (item.rcItem.bottom - item.rcItem.top - 13) / 2,
+                line < pathLines);
     lineText(item, control, lines[size_t(line)], x + 17 - item.rcItem.left, text);
 }
 

@@ -28,23 +28,32 @@ constexpr int kSpinArrowsWidth = 16;
 
 const char* ownClassOf(ControlKind kind) {
     switch (kind) {
-    case ControlKind::Label: return "VclLabel";
-    case ControlKind::SpeedButton: return "VclSpeedButton";
-    case ControlKind::Image: return "VclImage";
-    case ControlKind::PCheck: return "VclPCheck";
-    case ControlKind::Gauge: return "VclGauge";
-    default: return nullptr;
+    case ControlKind::Label:
+        return "VclLabel";
+    case ControlKind::SpeedButton:
+        return "VclSpeedButton";
+    case ControlKind::Image:
+        return "VclImage";
+    case ControlKind::PCheck:
+        return "VclPCheck";
+    case ControlKind::Gauge:
+        return "VclGauge";
+    default:
+        return nullptr;
     }
 }
 
 bool drawnTransparently(const TControl& c) {
     switch (c.kind()) {
-    case ControlKind::Label: return static_cast<const TLabel&>(c).transparent();
+    case ControlKind::Label:
+        return static_cast<const TLabel&>(c).transparent();
     case ControlKind::SpeedButton:
     case ControlKind::Image:
     case ControlKind::PCheck:
-    case ControlKind::Gauge: return true;
-    default: return false;
+    case ControlKind::Gauge:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -52,7 +61,8 @@ bool isCombo(ControlKind k) {
     return k == ControlKind::ComboBox || k == ControlKind::DriveComboBox || k == ControlKind::FilterComboBox;
 }
 bool isList(ControlKind k) {
-    return k == ControlKind::CheckListBox || k == ControlKind::DirectoryListBox || k == ControlKind::DirectoryOutline;
+    return k == ControlKind::CheckListBox || k == ControlKind::DirectoryListBox ||
+           k == ControlKind::DirectoryOutline;
 }
 
 std::string textOf(HWND wnd) {
@@ -77,32 +87,23 @@ UINT selectCellMessage() {
 
 TShiftState shiftOf(WPARAM keys) {
     TShiftState s;
-    if (keys & MK_SHIFT)
-        s.include(ssShift);
-    if (keys & MK_CONTROL)
-        s.include(ssCtrl);
-    if (keys & MK_LBUTTON)
-        s.include(ssLeft);
-    if (keys & MK_RBUTTON)
-        s.include(ssRight);
-    if (keys & MK_MBUTTON)
-        s.include(ssMiddle);
-    if (GetKeyState(VK_MENU) < 0)
-        s.include(ssAlt);
+    if (keys & MK_SHIFT) s.include(ssShift);
+    if (keys & MK_CONTROL) s.include(ssCtrl);
+    if (keys & MK_LBUTTON) s.include(ssLeft);
+    if (keys & MK_RBUTTON) s.include(ssRight);
+    if (keys & MK_MBUTTON) s.include(ssMiddle);
+    if (GetKeyState(VK_MENU) < 0) s.include(ssAlt);
     return s;
 }
 
 WindowPeer* peerOf(HWND wnd) {
-    if (!wnd)
-        return nullptr;
-    if (auto* p = static_cast<WindowPeer*>(GetPropA(wnd, kPeerProp)))
-        return p;
+    if (!wnd) return nullptr;
+    if (auto* p = static_cast<WindowPeer*>(GetPropA(wnd, kPeerProp))) return p;
     return nullptr;
 }
 
 WindowPeer::~WindowPeer() {
-    if (brush_)
-        DeleteObject(brush_);
+    if (brush_) DeleteObject(brush_);
     // The form may be half destroyed already (it destroys its window before its controls):
     // only window handles are used here.
     if (wnd_ && IsWindow(wnd_)) {
@@ -114,25 +115,20 @@ WindowPeer::~WindowPeer() {
             SendMessageA(tip_, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
         }
         for (HWND w : {buddy_, wnd_}) {
-            if (!w)
-                continue;
+            if (!w) continue;
             RemovePropA(w, kPeerProp);
-            if (ATOM a = ATOM(reinterpret_cast<UINT_PTR>(RemovePropA(w, kNameProp))))
-                GlobalDeleteAtom(a);
+            if (ATOM a = ATOM(reinterpret_cast<UINT_PTR>(RemovePropA(w, kNameProp)))) GlobalDeleteAtom(a);
             SetWindowLongPtrA(w, GWLP_USERDATA, 0);
         }
-        if (systemProc_)
-            SetWindowLongPtrA(wnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(systemProc_));
-        if (buddy_)
-            DestroyWindow(buddy_);
+        if (systemProc_) SetWindowLongPtrA(wnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(systemProc_));
+        if (buddy_) DestroyWindow(buddy_);
         DestroyWindow(wnd_);
     }
 }
 
 HWND WindowPeer::formWindow() const {
     TForm* form = control_.form();
-    if (!form || form == &control_ || !form->peer())
-        return nullptr;
+    if (!form || form == &control_ || !form->peer()) return nullptr;
     return reinterpret_cast<HWND>(form->peer()->window());
 }
 
@@ -142,8 +138,7 @@ void WindowPeer::create() {
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
     DWORD ex = 0;
     const char* cls = ownClassOf(kind);
-    if (kind == ControlKind::PCheck)
-        style |= WS_TABSTOP;
+    if (kind == ControlKind::PCheck) style |= WS_TABSTOP;
     if (!cls) {
         switch (kind) {
         case ControlKind::Edit:
@@ -156,7 +151,8 @@ void WindowPeer::create() {
         case ControlKind::ComboBox:
             cls = "COMBOBOX";
             style |= WS_TABSTOP | WS_VSCROLL | CBS_AUTOHSCROLL |
-                     (static_cast<TComboBox&>(control_).style() == csDropDownList ? CBS_DROPDOWNLIST : CBS_DROPDOWN);
+                     (static_cast<TComboBox&>(control_).style() == csDropDownList ? CBS_DROPDOWNLIST
+                                                                                  : CBS_DROPDOWN);
             break;
         case ControlKind::DriveComboBox:
         case ControlKind::FilterComboBox:
@@ -167,7 +163,8 @@ void WindowPeer::create() {
         case ControlKind::DirectoryListBox:
         case ControlKind::DirectoryOutline:
             cls = "LISTBOX";
-            style |= WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT;
+            style |= WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
+                     LBS_NOINTEGRALHEIGHT;
             ex = WS_EX_CLIENTEDGE;
             break;
         case ControlKind::ProgressBar:
@@ -179,20 +176,21 @@ void WindowPeer::create() {
         }
     }
     wnd_ = CreateWindowExA(ex, cls, control_.caption().c_str(), style, control_.left(), control_.top(),
-                           control_.width(), control_.height(), parent, nullptr, GetModuleHandleA(nullptr), this);
-    if (!wnd_)
-        throw Exception("Error creating window for " + control_.name());
+                           control_.width(), control_.height(), parent, nullptr, GetModuleHandleA(nullptr),
+                           this);
+    if (!wnd_) throw Exception("Error creating window for " + control_.name());
     SetPropA(wnd_, kPeerProp, this);
     placeInZOrder();
     if (!ownClassOf(kind))
         systemProc_ = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrA(wnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowPeer::subclassProc)));
     if (!control_.name().empty())
-        SetPropA(wnd_, kNameProp, reinterpret_cast<HANDLE>(UINT_PTR(GlobalAddAtomA(control_.name().c_str()))));
+        SetPropA(wnd_, kNameProp,
+                 reinterpret_cast<HANDLE>(UINT_PTR(GlobalAddAtomA(control_.name().c_str()))));
 
     if (kind == ControlKind::LabeledEdit) {
-        buddy_ = CreateWindowExA(0, "VclEditLabel", "", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent, nullptr,
-                                 GetModuleHandleA(nullptr), this);
+        buddy_ = CreateWindowExA(0, "VclEditLabel", "", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
+                                 nullptr, GetModuleHandleA(nullptr), this);
         SetPropA(buddy_, kPeerProp, this);
     } else if (kind == ControlKind::SpinEdit) {
         buddy_ = CreateWindowExA(0, UPDOWN_CLASSA, "", WS_CHILD | WS_CLIPSIBLINGS | UDS_ARROWKEYS, 0, 0, 0, 0,
@@ -207,7 +205,9 @@ void WindowPeer::create() {
     changed(Property::All);
 }
 
-bool isGraphic(ControlKind kind) { return ownClassOf(kind) && kind != ControlKind::PCheck; }
+bool isGraphic(ControlKind kind) {
+    return ownClassOf(kind) && kind != ControlKind::PCheck;
+}
 
 // As in the class library, the controls drawn on the form itself (labels, speed buttons, images,
 // gauges) lie under every windowed control, and a later control lies over an earlier one.
@@ -230,14 +230,12 @@ void WindowPeer::placeInZOrder() {
         return;
     }
     HWND above = GetWindow(topGraphic, GW_HWNDPREV);
-    if (above == wnd_)
-        return;
+    if (above == wnd_) return;
     SetWindowPos(wnd_, above ? above : HWND_TOP, 0, 0, 0, 0, flags);
 }
 
 void WindowPeer::focus() {
-    if (wnd_)
-        SetFocus(wnd_);
+    if (wnd_) SetFocus(wnd_);
 }
 
 void WindowPeer::applyBounds() {
@@ -260,10 +258,20 @@ void WindowPeer::applyBounds() {
         int gap = e.labelSpacing();
         int x = l, y = t;
         switch (e.labelPosition()) {
-        case lpAbove: y = t - size.Y - gap; break;
-        case lpBelow: y = t + h + gap; break;
-        case lpLeft: x = l - size.X - gap; y = t + (h - size.Y) / 2; break;
-        case lpRight: x = l + w + gap; y = t + (h - size.Y) / 2; break;
+        case lpAbove:
+            y = t - size.Y - gap;
+            break;
+        case lpBelow:
+            y = t + h + gap;
+            break;
+        case lpLeft:
+            x = l - size.X - gap;
+            y = t + (h - size.Y) / 2;
+            break;
+        case lpRight:
+            x = l + w + gap;
+            y = t + (h - size.Y) / 2;
+            break;
         }
         MoveWindow(buddy_, x, y, size.X, size.Y, TRUE);
     }
@@ -271,8 +279,7 @@ void WindowPeer::applyBounds() {
 
 void WindowPeer::applyText(bool indexChanged) {
     ControlKind kind = control_.kind();
-    if (kind == ControlKind::StringGrid)
-        return;
+    if (kind == ControlKind::StringGrid) return;
     // Only a change of the index moves the list's selection: while the user types, the model's
     // index trails the text for a moment, and selecting would overwrite what was typed.
     if (indexChanged && isCombo(kind) && static_cast<TComboBox&>(control_).itemIndex() >= 0 &&
@@ -300,8 +307,7 @@ void WindowPeer::applyItems() {
             SendMessageA(wnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
         SendMessageA(wnd_, CB_SETCURSEL, WPARAM(combo.itemIndex()), 0);
         if (combo.style() == csDropDown || kind != ControlKind::ComboBox)
-            if (textOf(wnd_) != combo.text())
-                SetWindowTextA(wnd_, combo.text().c_str());
+            if (textOf(wnd_) != combo.text()) SetWindowTextA(wnd_, combo.text().c_str());
     } else if (isList(kind)) {
         std::vector<std::string> lines;
         int index = -1;
@@ -334,8 +340,7 @@ void WindowPeer::applyItems() {
 
 void WindowPeer::applyTip() {
     HWND form = formWindow();
-    if (!form)
-        return;
+    if (!form) return;
     HWND tip = static_cast<FormPeer*>(control_.form()->peer())->tooltip();
     tip_ = tip;
     TOOLINFOA ti{};
@@ -348,35 +353,29 @@ void WindowPeer::applyTip() {
 }
 
 void WindowPeer::changed(Property what) {
-    if (!wnd_)
-        return;
+    if (!wnd_) return;
     ControlKind kind = control_.kind();
     bool all = what == Property::All;
     if (all || what == Property::Font) {
         SendMessageA(wnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(control_.font())), FALSE);
-        if (all)
-            applyTip();
+        if (all) applyTip();
     }
-    if (all || what == Property::Items)
-        applyItems();
-    if (all || what == Property::Bounds || what == Property::Layout || what == Property::Font)
-        applyBounds();
-    if (all || what == Property::Text || what == Property::ItemIndex)
-        applyText(what != Property::Text);
+    if (all || what == Property::Items) applyItems();
+    if (all || what == Property::Bounds || what == Property::Layout || what == Property::Font) applyBounds();
+    if (all || what == Property::Text || what == Property::ItemIndex) applyText(what != Property::Text);
     if (all || what == Property::Enabled) {
         EnableWindow(wnd_, control_.enabled());
-        if (buddy_)
-            EnableWindow(buddy_, control_.enabled());
+        if (buddy_) EnableWindow(buddy_, control_.enabled());
     }
     if (all || what == Property::Color) {
-        if (brush_)
-            DeleteObject(brush_);
+        if (brush_) DeleteObject(brush_);
         brush_ = CreateSolidBrush(colorRef(control_.color()));
     }
     if (what == Property::ItemIndex && isList(kind)) {
-        int index = kind == ControlKind::CheckListBox      ? static_cast<TCheckListBox&>(control_).itemIndex()
-                    : kind == ControlKind::DirectoryListBox ? static_cast<TDirectoryListBox&>(control_).itemIndex()
-                                                            : 0;
+        int index = kind == ControlKind::CheckListBox ? static_cast<TCheckListBox&>(control_).itemIndex()
+                    : kind == ControlKind::DirectoryListBox
+                        ? static_cast<TDirectoryListBox&>(control_).itemIndex()
+                        : 0;
         SendMessageA(wnd_, LB_SETCURSEL, WPARAM(index), 0);
         if (kind == ControlKind::CheckListBox) {
             updating_ = true;
@@ -398,12 +397,10 @@ void WindowPeer::changed(Property what) {
     }
     if (all || what == Property::Visible) {
         ShowWindow(wnd_, control_.visible() ? SW_SHOWNA : SW_HIDE);
-        if (buddy_)
-            ShowWindow(buddy_, control_.visible() ? SW_SHOWNA : SW_HIDE);
+        if (buddy_) ShowWindow(buddy_, control_.visible() ? SW_SHOWNA : SW_HIDE);
     }
     InvalidateRect(wnd_, nullptr, !ownClassOf(kind));
-    if (buddy_)
-        InvalidateRect(buddy_, nullptr, FALSE);
+    if (buddy_) InvalidateRect(buddy_, nullptr, FALSE);
 }
 
 void WindowPeer::paintParentBackground(HDC dc) const {
@@ -423,8 +420,7 @@ void WindowPeer::paintParentBackground(HDC dc) const {
 HBRUSH WindowPeer::controlBrush(HDC dc) {
     SetTextColor(dc, colorRef(control_.font().color()));
     SetBkColor(dc, colorRef(control_.color()));
-    if (!brush_)
-        brush_ = CreateSolidBrush(colorRef(control_.color()));
+    if (!brush_) brush_ = CreateSolidBrush(colorRef(control_.color()));
     return brush_;
 }
 
@@ -443,12 +439,23 @@ void WindowPeer::paint(HDC screen) {
         DeleteObject(b);
     }
     switch (control_.kind()) {
-    case ControlKind::Label: paintLabel(dc, r, control_, control_.caption()); break;
-    case ControlKind::SpeedButton: paintSpeedButton(dc, r, control_, pressed_ && hot_, hot_); break;
-    case ControlKind::Image: paintImage(dc, r, control_); break;
-    case ControlKind::PCheck: paintPCheck(dc, r, control_, GetFocus() == wnd_); break;
-    case ControlKind::Gauge: paintGauge(dc, r, control_); break;
-    default: break;
+    case ControlKind::Label:
+        paintLabel(dc, r, control_, control_.caption());
+        break;
+    case ControlKind::SpeedButton:
+        paintSpeedButton(dc, r, control_, pressed_ && hot_, hot_);
+        break;
+    case ControlKind::Image:
+        paintImage(dc, r, control_);
+        break;
+    case ControlKind::PCheck:
+        paintPCheck(dc, r, control_, GetFocus() == wnd_);
+        break;
+    case ControlKind::Gauge:
+        paintGauge(dc, r, control_);
+        break;
+    default:
+        break;
     }
     BitBlt(screen, 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
     SelectObject(dc, old);
@@ -470,8 +477,7 @@ bool WindowPeer::mouse(UINT msg, WPARAM wp, LPARAM lp) {
             pressed_ = hot_ = true;
             InvalidateRect(wnd_, nullptr, FALSE);
         }
-        if (c.kind() == ControlKind::PCheck && b == mbLeft)
-            SetFocus(wnd_);
+        if (c.kind() == ControlKind::PCheck && b == mbLeft) SetFocus(wnd_);
         return c.handleMouseDown(b, shift, x, y);
     }
     case WM_MOUSEMOVE: {
@@ -491,8 +497,7 @@ bool WindowPeer::mouse(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONUP: {
         bool wasPressed = pressed_;
         pressed_ = false;
-        if (GetCapture() == wnd_)
-            ReleaseCapture();
+        if (GetCapture() == wnd_) ReleaseCapture();
         RECT r;
         GetClientRect(wnd_, &r);
         bool inside = x >= 0 && y >= 0 && x < r.right && y < r.bottom;
@@ -504,17 +509,14 @@ bool WindowPeer::mouse(UINT msg, WPARAM wp, LPARAM lp) {
         bool click = wasPressed && inside && capturesMouse();
         // A speed button reports the release before its click; other controls click first.
         if (c.kind() == ControlKind::SpeedButton) {
-            if (!c.handleMouseUp(mbLeft, shift, x, y))
-                return false;
+            if (!c.handleMouseUp(mbLeft, shift, x, y)) return false;
             return !click || c.handleClick();
         }
-        if (click && !c.handleClick())
-            return false;
+        if (click && !c.handleClick()) return false;
         return c.handleMouseUp(mbLeft, shift, x, y);
     }
     case WM_RBUTTONUP: {
-        if (!c.handleMouseUp(mbRight, shift, x, y))
-            return false;
+        if (!c.handleMouseUp(mbRight, shift, x, y)) return false;
         if (TPopupMenu* menu = c.popupMenu()) {
             POINT p{x, y};
             ClientToScreen(wnd_, &p);
@@ -539,8 +541,7 @@ const char* tipTextOf(HWND tool) {
 }
 
 LRESULT WindowPeer::defaultProc(UINT msg, WPARAM wp, LPARAM lp) {
-    if (systemProc_)
-        return CallWindowProcA(systemProc_, wnd_, msg, wp, lp);
+    if (systemProc_) return CallWindowProcA(systemProc_, wnd_, msg, wp, lp);
     return DefWindowProcA(wnd_, msg, wp, lp);
 }
 
@@ -549,8 +550,7 @@ LRESULT WindowPeer::handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
     handled = true;
     switch (msg) {
     case WM_PAINT:
-        if (!ownClassOf(kind))
-            break;
+        if (!ownClassOf(kind)) break;
         {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(wnd_, &ps);
@@ -559,25 +559,24 @@ LRESULT WindowPeer::handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
         }
         return 0;
     case WM_ERASEBKGND:
-        if (!ownClassOf(kind))
-            break;
+        if (!ownClassOf(kind)) break;
         return 1;
     case WM_SETCURSOR:
         // The program-wide cursor wins over every control's own.
         if (Application && Application->cursor() != crDefault) {
             TCursor c = Application->cursor();
-            SetCursor(LoadCursorA(nullptr, c == crHandPoint ? IDC_HAND : c == crHourGlass ? IDC_WAIT : IDC_ARROW));
+            SetCursor(LoadCursorA(nullptr, c == crHandPoint   ? IDC_HAND
+                                           : c == crHourGlass ? IDC_WAIT
+                                                              : IDC_ARROW));
             return TRUE;
         }
         break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        if (kind == ControlKind::PCheck)
-            InvalidateRect(wnd_, nullptr, FALSE);
+        if (kind == ControlKind::PCheck) InvalidateRect(wnd_, nullptr, FALSE);
         break;
     case WM_GETDLGCODE:
-        if (kind == ControlKind::PCheck)
-            return DLGC_WANTCHARS | DLGC_BUTTON;
+        if (kind == ControlKind::PCheck) return DLGC_WANTCHARS | DLGC_BUTTON;
         break;
     case WM_CHAR:
         if (kind == ControlKind::PCheck && wp == ' ') {
@@ -586,14 +585,12 @@ LRESULT WindowPeer::handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
         }
         if (kind == ControlKind::CheckListBox && wp == ' ') {
             int line = int(SendMessageA(wnd_, LB_GETCURSEL, 0, 0));
-            if (line >= 0)
-                static_cast<TCheckListBox&>(control_).handleToggle(line);
+            if (line >= 0) static_cast<TCheckListBox&>(control_).handleToggle(line);
             return 0;
         }
         if (kind == ControlKind::DirectoryListBox && wp == '\r') {
             int line = int(SendMessageA(wnd_, LB_GETCURSEL, 0, 0));
-            if (line >= 0)
-                static_cast<TDirectoryListBox&>(control_).handleOpenLine(line);
+            if (line >= 0) static_cast<TDirectoryListBox&>(control_).handleOpenLine(line);
             return 0;
         }
         break;
@@ -646,14 +643,12 @@ LRESULT WindowPeer::handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
             LRESULT r = defaultProc(msg, wp, lp);
             auto& list = static_cast<TCheckListBox&>(control_);
             int top = int(SendMessageA(wnd_, LB_GETTOPINDEX, 0, 0));
-            if (top != list.topIndex())
-                list.setTopIndex(top);
+            if (top != list.topIndex()) list.setTopIndex(top);
             return r;
         }
         break;
     case kReflected + WM_COMMAND: {
-        if (updating_)
-            return 0;
+        if (updating_) return 0;
         WORD code = HIWORD(wp);
         if ((kind == ControlKind::Edit || kind == ControlKind::LabeledEdit) && code == EN_CHANGE)
             static_cast<TEdit&>(control_).handleTextChanged(textOf(wnd_));
@@ -663,8 +658,7 @@ LRESULT WindowPeer::handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
             static_cast<TComboBox&>(control_).handleTextChanged(textOf(wnd_));
         else if (isCombo(kind) && code == CBN_SELCHANGE) {
             int index = int(SendMessageA(wnd_, CB_GETCURSEL, 0, 0));
-            if (index < 0)
-                return 0;
+            if (index < 0) return 0;
             if (kind == ControlKind::DriveComboBox)
                 static_cast<TDriveComboBox&>(control_).handleItemChosen(index);
             else if (kind == ControlKind::FilterComboBox)
@@ -673,8 +667,7 @@ LRESULT WindowPeer::handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
                 static_cast<TComboBox&>(control_).handleItemChosen(index);
         } else if (code == LBN_SELCHANGE || code == LBN_DBLCLK) {
             int line = int(SendMessageA(wnd_, LB_GETCURSEL, 0, 0));
-            if (line < 0)
-                return 0;
+            if (line < 0) return 0;
             if (kind == ControlKind::CheckListBox && code == LBN_SELCHANGE)
                 static_cast<TCheckListBox&>(control_).handleSelect(line);
             else if (kind == ControlKind::DirectoryListBox && code == LBN_SELCHANGE)
@@ -733,24 +726,19 @@ LRESULT CALLBACK WindowPeer::classProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
     if (msg == WM_NCCREATE) {
         auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
         SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
-        if (auto* p = static_cast<WindowPeer*>(cs->lpCreateParams); p && !p->wnd_)
-            p->wnd_ = wnd;
+        if (auto* p = static_cast<WindowPeer*>(cs->lpCreateParams); p && !p->wnd_) p->wnd_ = wnd;
     }
     auto* peer = reinterpret_cast<WindowPeer*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
-    if (!peer)
-        return DefWindowProcA(wnd, msg, wp, lp);
+    if (!peer) return DefWindowProcA(wnd, msg, wp, lp);
     try {
         if (wnd != peer->wnd_) {
-            if (msg == WM_PAINT)
-                return paintEditLabel(wnd, *peer);
-            if (msg == WM_ERASEBKGND)
-                return 1;
+            if (msg == WM_PAINT) return paintEditLabel(wnd, *peer);
+            if (msg == WM_ERASEBKGND) return 1;
             return DefWindowProcA(wnd, msg, wp, lp);
         }
         bool handled = false;
         LRESULT r = peer->handle(msg, wp, lp, handled);
-        if (handled)
-            return r;
+        if (handled) return r;
     } catch (const std::exception& e) {
         reportEscaped(e.what());
         return 0;
@@ -763,13 +751,11 @@ LRESULT CALLBACK WindowPeer::classProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
 
 LRESULT CALLBACK WindowPeer::subclassProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto* peer = peerOf(wnd);
-    if (!peer || !peer->systemProc_)
-        return DefWindowProcA(wnd, msg, wp, lp);
+    if (!peer || !peer->systemProc_) return DefWindowProcA(wnd, msg, wp, lp);
     try {
         bool handled = false;
         LRESULT r = peer->handle(msg, wp, lp, handled);
-        if (handled)
-            return r;
+        if (handled) return r;
     } catch (const std::exception& e) {
         reportEscaped(e.what());
         return 0;

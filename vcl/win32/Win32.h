@@ -69,8 +69,8 @@ class WindowPeer : public ControlPeer {
 
     TControl& control_;
     HWND wnd_ = nullptr;
-    HWND tip_ = nullptr;     // the form's tooltip window that shows the hint
-    HWND buddy_ = nullptr;   // the label of a labelled edit, the arrows of a spin edit
+    HWND tip_ = nullptr;   // the form's tooltip window that shows the hint
+    HWND buddy_ = nullptr; // the label of a labelled edit, the arrows of a spin edit
     WNDPROC systemProc_ = nullptr;
     HBRUSH brush_ = nullptr; // background of a system control
     bool updating_ = false;  // the program is setting the window's state: no input reported

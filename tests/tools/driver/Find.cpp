@@ -15,7 +15,8 @@ constexpr int kFileNameEdit = 0x480;
 
 bool sameName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -42,26 +43,28 @@ std::vector<HWND> descendants(HWND parent) {
     return all;
 }
 
-bool isDialog(HWND wnd) { return IsWindowVisible(wnd) && className(wnd) == "#32770"; }
+bool isDialog(HWND wnd) {
+    return IsWindowVisible(wnd) && className(wnd) == "#32770";
+}
 
 } // namespace
 
 HWND dialogItem(HWND dialog, int id) {
     for (HWND child : descendants(dialog))
-        if ((GetDlgCtrlID(child) & 0xFFFF) == id && IsWindowVisible(child))
-            return child;
+        if ((GetDlgCtrlID(child) & 0xFFFF) == id && IsWindowVisible(child)) return child;
     return nullptr;
 }
 
 std::string windowText(HWND wnd) {
     // WM_GETTEXT rather than GetWindowText: the latter does not ask a control of another process.
     LRESULT length = 0;
-    if (!SendMessageTimeoutA(wnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, reinterpret_cast<PDWORD_PTR>(&length)))
+    if (!SendMessageTimeoutA(wnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000,
+                             reinterpret_cast<PDWORD_PTR>(&length)))
         return {};
     std::string text(size_t(length) + 1, '\0');
     DWORD_PTR copied = 0;
-    SendMessageTimeoutA(wnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 5000,
-                        &copied);
+    SendMessageTimeoutA(wnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                        5000, &copied);
     text.resize(std::min<size_t>(copied, size_t(length)));
     return text;
 }
@@ -74,8 +77,7 @@ std::string className(HWND wnd) {
 
 std::string vclName(HWND wnd) {
     auto atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropA(wnd, "VclName")));
-    if (!atom)
-        return {};
+    if (!atom) return {};
     char name[256] = {};
     UINT n = GlobalGetAtomNameA(atom, name, sizeof name);
     return std::string(name, n);
@@ -84,44 +86,37 @@ std::string vclName(HWND wnd) {
 std::vector<HWND> topLevelByTitle(const std::string& title) {
     std::vector<HWND> visible, hidden;
     for (HWND wnd : topLevelWindows())
-        if (windowText(wnd) == title)
-            (IsWindowVisible(wnd) ? visible : hidden).push_back(wnd);
+        if (windowText(wnd) == title) (IsWindowVisible(wnd) ? visible : hidden).push_back(wnd);
     visible.insert(visible.end(), hidden.begin(), hidden.end());
     return visible;
 }
 
 HWND findControl(const std::string& title, const std::string& name) {
     for (HWND top : topLevelByTitle(title)) {
-        if (sameName(vclName(top), name))
-            return top;
+        if (sameName(vclName(top), name)) return top;
         for (HWND child : descendants(top))
-            if (sameName(vclName(child), name))
-                return child;
+            if (sameName(vclName(child), name)) return child;
     }
     return nullptr;
 }
 
 HWND findMessageBox() {
     for (HWND wnd : topLevelWindows())
-        if (isDialog(wnd) && dialogItem(wnd, kMessageTextId))
-            return wnd;
+        if (isDialog(wnd) && dialogItem(wnd, kMessageTextId)) return wnd;
     return nullptr;
 }
 
 HWND findPopupMenu() {
     for (HWND wnd : topLevelWindows())
-        if (IsWindowVisible(wnd) && className(wnd) == "#32768")
-            return wnd;
+        if (IsWindowVisible(wnd) && className(wnd) == "#32768") return wnd;
     return nullptr;
 }
 
 HWND findFileDialog(HWND* nameField) {
     for (HWND wnd : topLevelWindows()) {
-        if (!isDialog(wnd))
-            continue;
+        if (!isDialog(wnd)) continue;
         HWND field = dialogItem(wnd, kFileNameCombo);
-        if (!field)
-            field = dialogItem(wnd, kFileNameEdit);
+        if (!field) field = dialogItem(wnd, kFileNameEdit);
         if (field) {
             *nameField = field;
             return wnd;

@@ -40,10 +40,8 @@ HWND findPopupMenu();
 template <class Probe> HWND waitFor(DWORD timeoutMs, Probe probe) {
     DWORD start = GetTickCount();
     for (;;) {
-        if (HWND found = probe())
-            return found;
-        if (GetTickCount() - start >= timeoutMs)
-            return nullptr;
+        if (HWND found = probe()) return found;
+        if (GetTickCount() - start >= timeoutMs) return nullptr;
         Sleep(50);
     }
 }

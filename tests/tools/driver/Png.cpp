@@ -78,8 +78,7 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
     chunk(png, "IEND", {});
 
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
+    if (!f) return false;
     bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
     return std::fclose(f) == 0 && ok;
 }

@@ -6,11 +6,11 @@
 #include "Png.h"
 
 #include <cstdio>
-#include <fcntl.h>
-#include <io.h>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <io.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,15 +31,16 @@ struct Failure {
     std::string message;
 };
 
-[[noreturn]] void fail(int code, const std::string& message) { throw Failure{code, message}; }
+[[noreturn]] void fail(int code, const std::string& message) {
+    throw Failure{code, message};
+}
 
 void print(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r') {
             out += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
         } else {
             out += text[i];
         }
@@ -56,18 +57,15 @@ LRESULT send(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, DWORD timeoutMs = 5000) {
 
 HWND control(const std::string& title, const std::string& name) {
     HWND found = waitFor(gTimeoutMs, [&] { return findControl(title, name); });
-    if (!found)
-        fail(kNotFound, "no control " + name + " in a window titled \"" + title + "\"");
+    if (!found) fail(kNotFound, "no control " + name + " in a window titled \"" + title + "\"");
     return found;
 }
 
 // What a person could do to a control: nothing while it or its form is hidden or disabled.
 void requireUsable(HWND wnd, const std::string& name) {
-    if (!IsWindowVisible(wnd))
-        fail(kRefused, name + " is not visible");
+    if (!IsWindowVisible(wnd)) fail(kRefused, name + " is not visible");
     for (HWND w = wnd; w; w = GetParent(w))
-        if (!IsWindowEnabled(w))
-            fail(kRefused, name + " is disabled");
+        if (!IsWindowEnabled(w)) fail(kRefused, name + " is disabled");
 }
 
 void clickAt(HWND wnd, int x, int y) {
@@ -83,13 +81,16 @@ void clickCentre(HWND wnd) {
     clickAt(wnd, (r.right - r.left) / 2, (r.bottom - r.top) / 2);
 }
 
-bool isList(HWND wnd) { return className(wnd) == "ListBox"; }
-bool isCombo(HWND wnd) { return className(wnd) == "ComboBox"; }
+bool isList(HWND wnd) {
+    return className(wnd) == "ListBox";
+}
+bool isCombo(HWND wnd) {
+    return className(wnd) == "ComboBox";
+}
 
 std::vector<std::string> items(HWND wnd) {
     bool list = isList(wnd);
-    if (!list && !isCombo(wnd))
-        fail(kFailed, "the control has no items");
+    if (!list && !isCombo(wnd)) fail(kFailed, "the control has no items");
     LRESULT count = send(wnd, list ? LB_GETCOUNT : CB_GETCOUNT, 0, 0);
     std::vector<std::string> result;
     for (LRESULT i = 0; i < count; ++i) {
@@ -103,8 +104,8 @@ std::vector<std::string> items(HWND wnd) {
                             SMTO_NORMAL, 5000, &ignored);
         wide.resize(wcslen(wide.c_str()));
         std::string text(wide.size() * 2 + 1, '\0');
-        int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), int(wide.size()), text.data(), int(text.size()), nullptr,
-                                    nullptr);
+        int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), int(wide.size()), text.data(), int(text.size()),
+                                    nullptr, nullptr);
         text.resize(size_t(n > 0 ? n : 0));
         result.push_back(text);
     }
@@ -116,12 +117,10 @@ int itemIndex(HWND wnd, const std::string& item) {
     auto all = items(wnd);
     if (item.size() > 1 && item[0] == '#') {
         int n = std::atoi(item.c_str() + 1);
-        if (n >= 0 && n < int(all.size()))
-            return n;
+        if (n >= 0 && n < int(all.size())) return n;
     }
     for (size_t i = 0; i < all.size(); ++i)
-        if (all[i] == item)
-            return int(i);
+        if (all[i] == item) return int(i);
     fail(kNotFound, "no item \"" + item + "\"");
 }
 
@@ -139,31 +138,25 @@ RECT listItemRect(HWND list, int index) {
 
 // Checked state: a check box answers BM_GETCHECK; a line of a check list keeps it as item data.
 bool checked(HWND wnd, int index) {
-    if (index >= 0)
-        return send(wnd, LB_GETITEMDATA, index, 0) == 1;
+    if (index >= 0) return send(wnd, LB_GETITEMDATA, index, 0) == 1;
     return send(wnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void typeChar(HWND wnd, char c) {
     SHORT scan = VkKeyScanA(c);
     UINT vk = scan == -1 ? 0 : LOBYTE(scan);
-    if (vk)
-        send(wnd, WM_KEYDOWN, vk, 1);
+    if (vk) send(wnd, WM_KEYDOWN, vk, 1);
     send(wnd, WM_CHAR, static_cast<unsigned char>(c), 1);
-    if (vk)
-        send(wnd, WM_KEYUP, vk, 0xC0000001);
+    if (vk) send(wnd, WM_KEYUP, vk, 0xC0000001);
 }
 
 // Replaces the whole text as a person would: select all, then type (or erase).
 void typeText(HWND wnd, const std::string& text) {
     HWND target = wnd;
     if (isCombo(wnd))
-        if (HWND edit = FindWindowExA(wnd, nullptr, "Edit", nullptr))
-            target = edit;
-    if (className(target) == "Edit")
-        send(target, EM_SETSEL, 0, -1);
-    if (text.empty())
-        typeChar(target, '\b');
+        if (HWND edit = FindWindowExA(wnd, nullptr, "Edit", nullptr)) target = edit;
+    if (className(target) == "Edit") send(target, EM_SETSEL, 0, -1);
+    if (text.empty()) typeChar(target, '\b');
     for (char c : text)
         typeChar(target, c);
 }
@@ -175,10 +168,8 @@ UINT keyCode(const std::string& key) {
         {"DOWN", VK_DOWN},     {"HOME", VK_HOME},     {"END", VK_END},     {"SPACE", VK_SPACE},
         {"F1", VK_F1}};
     auto it = names.find(key);
-    if (it != names.end())
-        return it->second;
-    if (key.size() == 1)
-        return LOBYTE(VkKeyScanA(key[0]));
+    if (it != names.end()) return it->second;
+    if (key.size() == 1) return LOBYTE(VkKeyScanA(key[0]));
     fail(kUsage, "unknown key " + key);
 }
 
@@ -191,28 +182,26 @@ void pressKey(HWND wnd, UINT vk) {
 
 HWND messageBox() {
     HWND box = waitFor(gTimeoutMs, findMessageBox);
-    if (!box)
-        fail(kNotFound, "no message box is open");
+    if (!box) fail(kNotFound, "no message box is open");
     return box;
 }
 
 void waitGone(HWND wnd, const std::string& what) {
     DWORD start = GetTickCount();
     while (IsWindow(wnd) && IsWindowVisible(wnd)) {
-        if (GetTickCount() - start >= gTimeoutMs)
-            fail(kFailed, what + " did not close");
+        if (GetTickCount() - start >= gTimeoutMs) fail(kFailed, what + " did not close");
         Sleep(50);
     }
 }
 
 void pressDialogButton(HWND dialog, int id, const std::string& label) {
     HWND button = dialogItem(dialog, id);
-    if (!button)
-        fail(kNotFound, "the dialog has no " + label + " button");
+    if (!button) fail(kNotFound, "the dialog has no " + label + " button");
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
-const std::map<std::string, int> kButtons = {{"OK", IDOK}, {"Yes", IDYES}, {"No", IDNO}, {"Cancel", IDCANCEL}};
+const std::map<std::string, int> kButtons = {
+    {"OK", IDOK}, {"Yes", IDYES}, {"No", IDNO}, {"Cancel", IDCANCEL}};
 
 int screenshot(const std::string& path) {
     int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
@@ -240,8 +229,7 @@ int screenshot(const std::string& path) {
     DeleteObject(dib);
     DeleteDC(mem);
     ReleaseDC(nullptr, screen);
-    if (!writePng(path, w, h, rgb))
-        fail(kFailed, "cannot write " + path);
+    if (!writePng(path, w, h, rgb)) fail(kFailed, "cannot write " + path);
     return kOk;
 }
 
@@ -261,17 +249,18 @@ int printFlag(bool value) {
 const std::map<std::string, Command>& commands() {
     static const std::map<std::string, Command> table = {
         {"wait",
-         {1, 1, "wait TITLE", [](const Args& a) {
+         {1, 1, "wait TITLE",
+          [](const Args& a) {
               auto visible = [&]() -> HWND {
                   auto all = topLevelByTitle(a[0]);
                   return !all.empty() && IsWindowVisible(all[0]) ? all[0] : nullptr;
               };
-              if (!waitFor(gTimeoutMs, visible))
-                  fail(kNotFound, "no window titled \"" + a[0] + "\"");
+              if (!waitFor(gTimeoutMs, visible)) fail(kNotFound, "no window titled \"" + a[0] + "\"");
               return kOk;
           }}},
         {"gone",
-         {1, 1, "gone TITLE", [](const Args& a) {
+         {1, 1, "gone TITLE",
+          [](const Args& a) {
               auto gone = [&]() -> HWND {
                   auto all = topLevelByTitle(a[0]);
                   return all.empty() || !IsWindowVisible(all[0]) ? GetDesktopWindow() : nullptr;
@@ -281,14 +270,16 @@ const std::map<std::string, Command>& commands() {
               return kOk;
           }}},
         {"click",
-         {2, 2, "click TITLE NAME", [](const Args& a) {
+         {2, 2, "click TITLE NAME",
+          [](const Args& a) {
               HWND wnd = control(a[0], a[1]);
               requireUsable(wnd, a[1]);
               clickCentre(wnd);
               return kOk;
           }}},
         {"rclick",
-         {2, 2, "rclick TITLE NAME", [](const Args& a) {
+         {2, 2, "rclick TITLE NAME",
+          [](const Args& a) {
               HWND wnd = control(a[0], a[1]);
               requireUsable(wnd, a[1]);
               RECT r;
@@ -300,10 +291,10 @@ const std::map<std::string, Command>& commands() {
               return kOk;
           }}},
         {"menu",
-         {1, 1, "menu N", [](const Args& a) {
+         {1, 1, "menu N",
+          [](const Args& a) {
               HWND menu = waitFor(gTimeoutMs, [] { return findPopupMenu(); });
-              if (!menu)
-                  fail(kNotFound, "no popup menu is open");
+              if (!menu) fail(kNotFound, "no popup menu is open");
               // The menu's own keys: the first Down selects the first item it can choose.
               for (int i = 0; i <= std::atoi(a[0].c_str()); ++i)
                   PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 1);
@@ -312,39 +303,41 @@ const std::map<std::string, Command>& commands() {
               return kOk;
           }}},
         {"type",
-         {3, 3, "type TITLE NAME TEXT", [](const Args& a) {
+         {3, 3, "type TITLE NAME TEXT",
+          [](const Args& a) {
               HWND wnd = control(a[0], a[1]);
               requireUsable(wnd, a[1]);
               typeText(wnd, a[2]);
               return kOk;
           }}},
         {"key",
-         {3, 3, "key TITLE NAME KEY", [](const Args& a) {
+         {3, 3, "key TITLE NAME KEY",
+          [](const Args& a) {
               HWND wnd = control(a[0], a[1]);
               requireUsable(wnd, a[1]);
               pressKey(wnd, keyCode(a[2]));
               return kOk;
           }}},
         {"tick",
-         {3, 4, "tick TITLE NAME 0|1 [LINE]", [](const Args& a) {
+         {3, 4, "tick TITLE NAME 0|1 [LINE]",
+          [](const Args& a) {
               HWND wnd = control(a[0], a[1]);
               requireUsable(wnd, a[1]);
               bool want = a[2] == "1";
               int line = a.size() > 3 ? std::atoi(a[3].c_str()) : -1;
-              if (checked(wnd, line) == want)
-                  return kOk;
+              if (checked(wnd, line) == want) return kOk;
               if (line >= 0) {
                   RECT r = listItemRect(wnd, line);
                   clickAt(wnd, r.left + 8, (r.top + r.bottom) / 2);
               } else {
                   clickCentre(wnd);
               }
-              if (checked(wnd, line) != want)
-                  fail(kFailed, a[1] + " did not change its state");
+              if (checked(wnd, line) != want) fail(kFailed, a[1] + " did not change its state");
               return kOk;
           }}},
         {"choose",
-         {3, 3, "choose TITLE NAME ITEM", [](const Args& a) {
+         {3, 3, "choose TITLE NAME ITEM",
+          [](const Args& a) {
               HWND wnd = control(a[0], a[1]);
               requireUsable(wnd, a[1]);
               int index = itemIndex(wnd, a[2]);
@@ -359,7 +352,8 @@ const std::map<std::string, Command>& commands() {
               return kOk;
           }}},
         {"cell",
-         {4, 4, "cell TITLE NAME COL ROW", [](const Args& a) {
+         {4, 4, "cell TITLE NAME COL ROW",
+          [](const Args& a) {
               HWND wnd = control(a[0], a[1]);
               requireUsable(wnd, a[1]);
               static const UINT selectCell = RegisterWindowMessageA("VclSelectCell");
@@ -368,12 +362,15 @@ const std::map<std::string, Command>& commands() {
               print(windowText(wnd));
               return kOk;
           }}},
-        {"caption", {2, 2, "caption TITLE NAME", [](const Args& a) {
-                         print(windowText(control(a[0], a[1])));
-                         return kOk;
-                     }}},
+        {"caption",
+         {2, 2, "caption TITLE NAME",
+          [](const Args& a) {
+              print(windowText(control(a[0], a[1])));
+              return kOk;
+          }}},
         {"text",
-         {2, 2, "text TITLE NAME", [](const Args& a) {
+         {2, 2, "text TITLE NAME",
+          [](const Args& a) {
               HWND wnd = control(a[0], a[1]);
               if (isList(wnd)) {
                   LRESULT sel = send(wnd, LB_GETCURSEL, 0, 0);
@@ -383,97 +380,107 @@ const std::map<std::string, Command>& commands() {
               }
               return kOk;
           }}},
-        {"enabled", {2, 2, "enabled TITLE NAME", [](const Args& a) {
-                         return printFlag(IsWindowEnabled(control(a[0], a[1])));
-                     }}},
-        {"visible", {2, 2, "visible TITLE NAME", [](const Args& a) {
-                         return printFlag(IsWindowVisible(control(a[0], a[1])));
-                     }}},
-        {"checked", {2, 3, "checked TITLE NAME [LINE]", [](const Args& a) {
-                         return printFlag(checked(control(a[0], a[1]), a.size() > 2 ? std::atoi(a[2].c_str()) : -1));
-                     }}},
+        {"enabled",
+         {2, 2, "enabled TITLE NAME",
+          [](const Args& a) { return printFlag(IsWindowEnabled(control(a[0], a[1]))); }}},
+        {"visible",
+         {2, 2, "visible TITLE NAME",
+          [](const Args& a) { return printFlag(IsWindowVisible(control(a[0], a[1]))); }}},
+        {"checked",
+         {2, 3, "checked TITLE NAME [LINE]",
+          [](const Args& a) {
+              return printFlag(checked(control(a[0], a[1]), a.size() > 2 ? std::atoi(a[2].c_str()) : -1));
+          }}},
         {"place",
-         {2, 2, "place TITLE NAME", [](const Args& a) {
+         {2, 2, "place TITLE NAME",
+          [](const Args& a) {
               HWND wnd = control(a[0], a[1]);
               RECT r;
               GetWindowRect(wnd, &r);
               if (HWND parent = GetParent(wnd); parent && (GetWindowLongA(wnd, GWL_STYLE) & WS_CHILD))
                   MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-              print(std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right - r.left) +
-                    " " + std::to_string(r.bottom - r.top));
+              print(std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+                    std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top));
               return kOk;
           }}},
-        {"items", {2, 2, "items TITLE NAME", [](const Args& a) {
-                       for (const auto& item : items(control(a[0], a[1])))
-                           print(item);
-                       return kOk;
-                   }}},
-        {"index", {2, 2, "index TITLE NAME", [](const Args& a) {
-                       HWND wnd = control(a[0], a[1]);
-                       print(std::to_string(send(wnd, isList(wnd) ? LB_GETCURSEL : CB_GETCURSEL, 0, 0)));
-                       return kOk;
-                   }}},
-        {"boxtext", {0, 0, "boxtext", [](const Args&) {
-                         HWND box = messageBox();
-                         HWND text = dialogItem(box, 0xFFFF);
-                         print(text ? windowText(text) : "");
-                         return kOk;
-                     }}},
+        {"items",
+         {2, 2, "items TITLE NAME",
+          [](const Args& a) {
+              for (const auto& item : items(control(a[0], a[1])))
+                  print(item);
+              return kOk;
+          }}},
+        {"index",
+         {2, 2, "index TITLE NAME",
+          [](const Args& a) {
+              HWND wnd = control(a[0], a[1]);
+              print(std::to_string(send(wnd, isList(wnd) ? LB_GETCURSEL : CB_GETCURSEL, 0, 0)));
+              return kOk;
+          }}},
+        {"boxtext",
+         {0, 0, "boxtext",
+          [](const Args&) {
+              HWND box = messageBox();
+              HWND text = dialogItem(box, 0xFFFF);
+              print(text ? windowText(text) : "");
+              return kOk;
+          }}},
         {"boxtype",
-         {0, 0, "boxtype", [](const Args&) {
-              static const char* const names[] = {"unknown", "information", "error", "warning", "confirmation"};
+         {0, 0, "boxtype",
+          [](const Args&) {
+              static const char* const names[] = {"unknown", "information", "error", "warning",
+                                                  "confirmation"};
               auto type = reinterpret_cast<UINT_PTR>(GetPropA(messageBox(), "VclBoxType"));
               print(names[type < 5 ? type : 0]);
               return kOk;
           }}},
-        {"boxbuttons", {0, 0, "boxbuttons", [](const Args&) {
-                            HWND box = messageBox();
-                            std::string line;
-                            for (const char* b : {"OK", "Yes", "No", "Cancel"})
-                                if (dialogItem(box, kButtons.at(b))) {
-                                    if (!line.empty())
-                                        line += ' ';
-                                    line += b;
-                                }
-                            print(line);
-                            return kOk;
-                        }}},
+        {"boxbuttons",
+         {0, 0, "boxbuttons",
+          [](const Args&) {
+              HWND box = messageBox();
+              std::string line;
+              for (const char* b : {"OK", "Yes", "No", "Cancel"})
+                  if (dialogItem(box, kButtons.at(b))) {
+                      if (!line.empty()) line += ' ';
+                      line += b;
+                  }
+              print(line);
+              return kOk;
+          }}},
         {"press",
-         {1, 1, "press OK|Yes|No|Cancel", [](const Args& a) {
+         {1, 1, "press OK|Yes|No|Cancel",
+          [](const Args& a) {
               auto it = kButtons.find(a[0]);
-              if (it == kButtons.end())
-                  fail(kUsage, "unknown button " + a[0]);
+              if (it == kButtons.end()) fail(kUsage, "unknown button " + a[0]);
               HWND box = messageBox();
               pressDialogButton(box, it->second, a[0]);
               waitGone(box, "the message box");
               return kOk;
           }}},
-        {"filetitle", {0, 0, "filetitle", [](const Args&) {
-                           HWND field = nullptr;
-                           HWND dialog = waitFor(gTimeoutMs, [&] { return findFileDialog(&field); });
-                           if (!dialog)
-                               fail(kNotFound, "no file dialog is open");
-                           print(windowText(dialog));
-                           return kOk;
-                       }}},
-        {"file",
-         {1, 1, "file PATH", [](const Args& a) {
+        {"filetitle",
+         {0, 0, "filetitle",
+          [](const Args&) {
               HWND field = nullptr;
               HWND dialog = waitFor(gTimeoutMs, [&] { return findFileDialog(&field); });
-              if (!dialog)
-                  fail(kNotFound, "no file dialog is open");
+              if (!dialog) fail(kNotFound, "no file dialog is open");
+              print(windowText(dialog));
+              return kOk;
+          }}},
+        {"file",
+         {1, 1, "file PATH",
+          [](const Args& a) {
+              HWND field = nullptr;
+              HWND dialog = waitFor(gTimeoutMs, [&] { return findFileDialog(&field); });
+              if (!dialog) fail(kNotFound, "no file dialog is open");
               send(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(a[0].c_str()));
               pressDialogButton(dialog, IDOK, "OK");
               // Done when the dialog closes, or when it asks something (overwrite, missing file).
               HWND done = waitFor(gTimeoutMs, [&]() -> HWND {
-                  if (!IsWindow(dialog) || !IsWindowVisible(dialog))
-                      return dialog;
+                  if (!IsWindow(dialog) || !IsWindowVisible(dialog)) return dialog;
                   return findMessageBox();
               });
-              if (!done)
-                  fail(kFailed, "the file dialog did not take " + a[0]);
-              if (done != dialog)
-                  print("asked");
+              if (!done) fail(kFailed, "the file dialog did not take " + a[0]);
+              if (done != dialog) print("asked");
               return kOk;
           }}},
         {"shot", {1, 1, "shot FILE.png", [](const Args& a) { return screenshot(a[0]); }}},
@@ -497,14 +504,11 @@ int main(int argc, char** argv) {
         gTimeoutMs = DWORD(std::atof(args[1].c_str()) * 1000);
         args.erase(args.begin(), args.begin() + 2);
     }
-    if (args.empty())
-        return usage();
+    if (args.empty()) return usage();
     auto it = commands().find(args[0]);
-    if (it == commands().end())
-        return usage();
+    if (it == commands().end()) return usage();
     Args rest(args.begin() + 1, args.end());
-    if (rest.size() < it->second.minArgs || rest.size() > it->second.maxArgs)
-        return usage();
+    if (rest.size() < it->second.minArgs || rest.size() > it->second.maxArgs) return usage();
     try {
         int code = it->second.run(rest);
         std::fflush(stdout);
