@@ -41,7 +41,10 @@ std::array<std::uint8_t, kWavHeaderBytes> wavHeader(TOutputFormat format, std::i
     const std::uint32_t rate = cdrip::formatRate(format);
     const std::uint16_t channels = std::uint16_t(cdrip::formatChannels(format));
     const std::uint32_t byteRate = rate * channels * 2;
-    const auto dataSize = std::uint32_t(std::llround(double(byteRate) * double(end - start) / 75.0));
+    // The rip delivers sectors start to end, both included: the header counts every one of
+    // them, so that it claims exactly the PCM that follows it.
+    const double sectors = double(end) - double(start) + 1.0;
+    const auto dataSize = std::uint32_t(std::llround(double(byteRate) * sectors / 75.0));
     std::array<std::uint8_t, kWavHeaderBytes> h{};
     std::memcpy(h.data(), "RIFF", 4);
     cdrip::putLe32(h.data() + 4, dataSize + 36);

@@ -427,8 +427,8 @@ TEST_F(CDRIPTest, WithoutEncodingTheFileIsAWavHeaderAndThePcm) {
     r->WriteWAV = true;
     r->SetOutputFormat(MONO22050);
     lib.chunk(0, 7).chunk(4, 3, 7);
-    r->RipSectors(150, 300, "C:\\out\\2.wav");
-    // 22050 Hz mono: 44100 bytes a second; 150 sectors are 2 s, 88200 bytes.
+    r->RipSectors(150, 299, "C:\\out\\2.wav");
+    // 22050 Hz mono: 44100 bytes a second; sectors 150 to 299 are 150 sectors, 2 s, 88200 bytes.
     const std::uint8_t header[44] = {'R', 'I', 'F', 'F', 0xAC, 0x58, 0x01, 0x00, 'W', 'A', 'V', 'E',
                                      'f', 'm', 't', ' ', 16,   0,    0,    0,    1,   0,   1,   0,
                                      0x22, 0x56, 0, 0, 0x44, 0xAC, 0,    0,    2,   0,   16,  0,
@@ -593,6 +593,32 @@ TEST(CDRIPOverTheLibrary, RipsTheExactSignalOfASimulatedTrack) {
                            [](char a, std::uint8_t b) { return std::uint8_t(a) == b; }));
     EXPECT_EQ(ripper.JitterErrorCount, 0);
     EXPECT_FALSE(files.has("C:\\out\\2jitt"));
+}
+
+// A WAV file whose header claims other than the PCM behind it plays short or reads past its
+// end: the header counts every sector the rip delivers, the end sector included.
+TEST(CDRIPOverTheLibrary, TheWavHeaderClaimsExactlyThePcmThatFollows) {
+    for (TOutputFormat format : {STEREO44100, MONO22050, MONO11025}) {
+        SCOPED_TRACE(int(format));
+        os::fake::FakeFiles files;
+        files.addFolder("C:\\out");
+        os::Scoped<os::Files> installed(files);
+        cdrip::testing::SimulatedDrives drives;
+        drives.add('E').track(0).track(45).leadOut(120);
+        cdrip::testing::InProcessCDRip lib(drives);
+        TCDRIP ripper(lib);
+        ripper.WriteWAV = true;
+        ripper.SetOutputFormat(format);
+        ripper.RipTrack(2, "C:\\out\\2.wav");
+        const std::string wav = files.contents("C:\\out\\2.wav");
+        ASSERT_GT(wav.size(), 44u);
+        auto le32 = [&](std::size_t at) { return cdrip::getLe32(reinterpret_cast<const std::uint8_t*>(wav.data() + at)); };
+        // Sectors 45 to 119: 75 sectors, one second of the format.
+        const std::uint32_t second = cdrip::formatRate(format) * cdrip::formatChannels(format) * 2;
+        EXPECT_EQ(wav.size() - 44, second);
+        EXPECT_EQ(le32(40), wav.size() - 44) << "data size";
+        EXPECT_EQ(le32(4), wav.size() - 8) << "RIFF size";
+    }
 }
 
 } // namespace
