@@ -3,6 +3,7 @@
 #include "audio/CDRipLibrary.h"
 #include "os/fake/FakeDynamicLibrary.h"
 #include "os/Seam.h"
+#include "tests/LibraryBindingChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -96,14 +97,7 @@ TEST(CDRipBindingTest, AMissingLibraryOrCallBindsNothing) {
         os::Scoped<os::DynamicLibraryLoader> installed(none);
         EXPECT_EQ(bindCDRip(), nullptr);
     }
-    for (const auto& [missing, unused] : allExports()) {
-        os::fake::FakeLibraryLoader partial;
-        auto exports = allExports();
-        exports.erase(missing);
-        partial.addLibrary("CDRip.dll", exports);
-        os::Scoped<os::DynamicLibraryLoader> installed(partial);
-        EXPECT_EQ(bindCDRip(), nullptr) << "without " << missing;
-    }
+    velmoratest::expectRefusedWithoutAnyOneCall("CDRip.dll", allExports(), bindCDRip);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "audio/LameCoder.h"
 #include "os/Seam.h"
 #include "os/fake/FakeDynamicLibrary.h"
+#include "tests/LibraryBindingChecks.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -97,14 +98,7 @@ TEST_F(Binding, NoLibraryNoEncoder) {
 }
 
 TEST_F(Binding, ALibraryWithoutOneOfTheCallsIsRefused) {
-    for (const auto& [missing, unused] : allExports()) {
-        os::fake::FakeLibraryLoader partial;
-        auto exports = allExports();
-        exports.erase(missing);
-        partial.addLibrary("LAME_ENC.DLL", exports);
-        os::Scoped<os::DynamicLibraryLoader> use(partial);
-        EXPECT_EQ(bindLameEncoder(), nullptr) << "without " << missing;
-    }
+    velmoratest::expectRefusedWithoutAnyOneCall("LAME_ENC.DLL", allExports(), bindLameEncoder);
     EXPECT_TRUE(seen.empty()); // nothing was called on a refused library
 }
 
