@@ -87,8 +87,15 @@ TEST_F(WriteID3TagTest, AppendsTheTrackRecordsBlockAfterTheAudio) {
     const std::string contents = files.contents("C:\\out\\2.mp3");
     ASSERT_EQ(contents.size(), 7u + 128u);
     EXPECT_EQ(contents.substr(0, 7), "MP3DATA");
-    auto expected = BuildID3Block(TagTable[2], 2);
-    EXPECT_EQ(contents.substr(7), blockText(expected, 0, 128));
+    // Record 2 of the table, not record 3, and at the offsets of the block.
+    const std::string tag = contents.substr(7);
+    EXPECT_EQ(tag.substr(0, 8), "TAGTitle");
+    EXPECT_EQ(tag.substr(33, 6), "Artist");
+    EXPECT_EQ(tag.substr(63, 5), "Album");
+    EXPECT_EQ(tag.substr(93, 4), "1999");
+    EXPECT_EQ(tag.substr(97, 4), "Note");
+    EXPECT_EQ(tag.substr(126), "\x02\x11");
+    EXPECT_EQ(tag, blockText(BuildID3Block(TagTable[2], 2), 0, 128));
     EXPECT_EQ(files.openCount(), 0);
 }
 

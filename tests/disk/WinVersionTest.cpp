@@ -128,7 +128,12 @@ INSTANTIATE_TEST_SUITE_P(EveryRow, GetWinVersionTable, ::testing::ValuesIn(versi
 using GetWinVersionTest = DiskFixture;
 
 TEST_F(GetWinVersionTest, LonghornNameIsThirtyCharacters) {
-    EXPECT_EQ(std::string(longhorn).size(), 30u);
+    version.setBasic(2, 6, 0, 6000, "");
+    disk::TWinVersion v;
+    disk::GetWinVersion(v);
+    EXPECT_EQ(v.Name.size(), 30u) << v.Name;
+    EXPECT_EQ(v.Name.front(), 'W');
+    EXPECT_EQ(v.Name.substr(20), "\"Longhorn\"");
 }
 
 TEST_F(GetWinVersionTest, AsksTheSystemAtEveryCall) {

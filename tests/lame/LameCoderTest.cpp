@@ -125,6 +125,35 @@ TEST(RecordBytes, FieldsAreLittleEndianAtTheirOffsets) {
                 ElementsAre(0x00, 0x01, 0, 0, 1, 0, 0, 0, 0x4B, 0x01, 0, 0, 0x44, 0xAC, 0x01, 0));
 }
 
+// Every settable field with a value of its own, read back at the library's own offsets, so that
+// two fields swapped or shifted in the record show.
+TEST(RecordBytes, EachSettingLandsAtItsOwnOffset) {
+    RecordingLame lame;
+    TLameCoder coder(lame);
+    coder.SetSampleRate(32000);
+    coder.SetMode(DUALCHANNEL);
+    coder.SetBitrate(112);
+    coder.SetMaxBitrate(224);
+    coder.SetQuality(VOICE_QUALITY);
+    coder.SetPrivate(0x11);
+    coder.SetCRC(0x22);
+    coder.SetCopyright(0x33);
+    coder.SetOriginal(0x44);
+    coder.SetEnableVBR(0x55);
+    coder.SetWriteVBRHeader(0x66);
+    coder.SetVBRQuality(7);
+    coder.PrepareStream();
+    const auto& b = lame.configs[0].bytes;
+    std::vector<std::uint32_t> words;
+    for (std::size_t at = 0; at < 76; at += 4)
+        words.push_back(std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
+                        std::uint32_t(b[at + 3]) << 24);
+    //                             kind ver size  rate   resample mode rate max preset mpeg psy emph
+    EXPECT_THAT(words, ElementsAre(256, 1, 331, 32000, 0, 2, 112, 224, 3, 1, 0, 0,
+                                   // private crc copyright original header vbr quality
+                                   0x11, 0x22, 0x33, 0x44, 0x66, 0x55, 7));
+}
+
 TEST(RecordBytes, EveryStreamGetsAFreshRecordWithTheSettingsOfThatMoment) {
     RecordingLame lame;
     lame.scribble = true;
