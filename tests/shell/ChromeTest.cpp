@@ -73,21 +73,21 @@ TEST_F(ChromeTest, RightButtonRecordsTheOriginButMovesNothing) {
 
 TEST_F(ChromeTest, FileBrowseTitleAndTargetFollowThePage) {
     showPageOf(form->SpeedButton1);
-    backend.answerDialog({"C:\\a.txt"});
+    backend.answerDialog({"C:\\a.txt", std::nullopt});
     form->Image3Click(form->Image3);
     EXPECT_EQ(form->Edit1->text(), "C:\\a.txt");
     EXPECT_EQ(backend.dialogs().back().title, "svk 31");
     EXPECT_FALSE(backend.dialogs().back().save);
 
     form->SpeedButton12->setWidth(140); // the secure-delete page
-    backend.answerDialog({"C:\\secret.doc"});
+    backend.answerDialog({"C:\\secret.doc", std::nullopt});
     form->Image3Click(form->Image3);
     EXPECT_EQ(form->Edit2->text(), "C:\\secret.doc");
     EXPECT_EQ(form->Edit1->text(), "C:\\a.txt");
     EXPECT_EQ(backend.dialogs().back().title, "svk 152");
     EXPECT_EQ(form->SaveDialog1->title(), "svk 32");
 
-    backend.answerDialog({std::nullopt});
+    backend.answerDialog({std::nullopt, std::nullopt});
     form->Image3Click(form->Image3);
     EXPECT_EQ(form->Edit2->text(), "C:\\secret.doc");
 }
@@ -95,7 +95,7 @@ TEST_F(ChromeTest, FileBrowseTitleAndTargetFollowThePage) {
 TEST_F(ChromeTest, TargetBrowseProposesTheSourceNameOnTheCopyFilesPage) {
     showPageOf(form->SpeedButton1);
     form->Edit1->setText("D:\\data\\report.doc");
-    backend.answerDialog({"E:\\x"});
+    backend.answerDialog({"E:\\x", std::nullopt});
     form->Image4Click(form->Image4);
     EXPECT_EQ(backend.dialogs().back().fileName, "report.doc");
     EXPECT_TRUE(backend.dialogs().back().save);
@@ -110,12 +110,12 @@ TEST_F(ChromeTest, ImagePageAppendsTheChosenExtensionToOtherNames) {
                                                          {"E:\\x.IMA", "E:\\x.IMA.iso"},
                                                          {"E:\\x", "E:\\x.iso"}};
     for (auto [chosen, result] : cases) {
-        backend.answerDialog({chosen});
+        backend.answerDialog({chosen, std::nullopt});
         form->Image4Click(form->Image4);
         EXPECT_EQ(form->Edit2->text(), result);
     }
     form->Edit2->setText("kept");
-    backend.answerDialog({std::nullopt});
+    backend.answerDialog({std::nullopt, std::nullopt});
     form->Image4Click(form->Image4);
     EXPECT_EQ(form->Edit2->text(), "kept");
 }
