@@ -25,6 +25,7 @@ struct RecordCase {
     std::function<void(TLameCoder&)> set;
     RecordFields expected;
 };
+void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
 
 // The main window's instance as it is created: these five true, the rest defaults.
 void mainWindowInstance(TLameCoder& c) {
