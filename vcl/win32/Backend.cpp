@@ -130,7 +130,7 @@ class Win32Backend : public Backend {
             peer = createGridPeer(control);
         else
             peer = std::make_unique<WindowPeer>(control);
-        peer->create();
+        peer->realize();
         return peer;
     }
 

@@ -11,6 +11,10 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 namespace vcl::win32 {
 
 FormPeer::FormPeer(TControl& form) : WindowPeer(form) {}
@@ -174,6 +178,8 @@ void FormPeer::changed(Property what) {
 LRESULT FormPeer::handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
     auto& form = static_cast<TForm&>(control_);
     handled = true;
+    if (msg == createControlMessage()) // the outside test driver looks for a control by name
+        return createNamedControl(ATOM(wp));
     switch (msg) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -289,6 +295,24 @@ LRESULT FormPeer::handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
     }
     handled = false;
     return 0;
+}
+
+BOOL FormPeer::createNamedControl(ATOM name) {
+    char text[256] = {};
+    const UINT n = name ? GlobalGetAtomNameA(name, text, sizeof text) : 0;
+    if (!n) return FALSE;
+    const std::string wanted(text, n);
+    auto same = [&](const std::string& s) {
+        return s.size() == wanted.size() &&
+               std::equal(s.begin(), s.end(), wanted.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) ==
+                          std::tolower(static_cast<unsigned char>(y));
+               });
+    };
+    for (TControl* c : static_cast<TForm&>(control_).controls())
+        if (auto* p = static_cast<WindowPeer*>(c->peer()); p && same(c->name()) && p->ensureWindow())
+            return TRUE;
+    return FALSE;
 }
 
 } // namespace vcl::win32

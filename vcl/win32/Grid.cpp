@@ -37,6 +37,7 @@ class GridPeer : public WindowPeer {
 
     void changed(Property what) override {
         WindowPeer::changed(what);
+        if (!wnd_) return; // waits, hidden, for its window
         if (what == Property::All || what == Property::Items || what == Property::Bounds ||
             what == Property::ItemIndex || what == Property::Layout) {
             keepSelectionInView();

@@ -15,6 +15,7 @@
 #include "vcl/PCheck.h"
 #include "vcl/StdCtrls.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -85,6 +86,11 @@ UINT selectCellMessage() {
     return id;
 }
 
+UINT createControlMessage() {
+    static const UINT id = RegisterWindowMessageA("VclCreateControl");
+    return id;
+}
+
 TShiftState shiftOf(WPARAM keys) {
     TShiftState s;
     if (keys & MK_SHIFT) s.include(ssShift);
@@ -130,6 +136,21 @@ HWND WindowPeer::formWindow() const {
     TForm* form = control_.form();
     if (!form || form == &control_ || !form->peer()) return nullptr;
     return reinterpret_cast<HWND>(form->peer()->window());
+}
+
+void WindowPeer::realize() {
+    if (control_.kind() == ControlKind::Form || control_.visible())
+        create();
+    else
+        waiting_ = true;
+}
+
+bool WindowPeer::ensureWindow() {
+    if (!wnd_ && waiting_ && formWindow()) {
+        waiting_ = false;
+        create();
+    }
+    return wnd_ != nullptr;
 }
 
 void WindowPeer::create() {
@@ -210,28 +231,39 @@ bool isGraphic(ControlKind kind) {
 }
 
 // As in the class library, the controls drawn on the form itself (labels, speed buttons, images,
-// gauges) lie under every windowed control, and a later control lies over an earlier one.
+// gauges) lie under every windowed control, and a later control lies over an earlier one. The
+// order is the form's order of controls, not the order the windows were made in: a hidden
+// control's window is made when it is first shown.
 void WindowPeer::placeInZOrder() {
     const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW;
-    if (!isGraphic(control_.kind())) {
+    const bool graphic = isGraphic(control_.kind());
+    TForm* form = control_.form();
+    std::vector<TControl*> none;
+    const auto& all = form && form != &control_ ? form->controls() : none;
+    const auto self = std::find(all.begin(), all.end(), &control_);
+    auto windowOf = [&](TControl* c) -> HWND {
+        auto* p = static_cast<WindowPeer*>(c->peer());
+        return p && p != this && p->wnd_ && isGraphic(c->kind()) == graphic ? p->wnd_ : nullptr;
+    };
+    // Just under the nearest later control of the same layer that has a window...
+    if (self != all.end())
+        for (auto it = self + 1; it != all.end(); ++it)
+            if (HWND later = windowOf(*it)) {
+                SetWindowPos(wnd_, later, 0, 0, 0, 0, flags);
+                return;
+            }
+    if (!graphic) { // ...else a windowed control goes on top of all,
         SetWindowPos(wnd_, HWND_TOP, 0, 0, 0, 0, flags);
         return;
     }
-    HWND topGraphic = nullptr;
-    for (HWND w = GetWindow(wnd_, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT)) {
-        WindowPeer* p = w == wnd_ ? nullptr : peerOf(w);
-        if (p && isGraphic(p->control().kind())) {
-            topGraphic = w;
-            break;
+    // ...and a drawn one just over the nearest earlier drawn one, or under everything.
+    for (auto it = self; it != all.begin();)
+        if (HWND earlier = windowOf(*--it)) {
+            HWND above = GetWindow(earlier, GW_HWNDPREV);
+            if (above != wnd_) SetWindowPos(wnd_, above ? above : HWND_TOP, 0, 0, 0, 0, flags);
+            return;
         }
-    }
-    if (!topGraphic) {
-        SetWindowPos(wnd_, HWND_BOTTOM, 0, 0, 0, 0, flags);
-        return;
-    }
-    HWND above = GetWindow(topGraphic, GW_HWNDPREV);
-    if (above == wnd_) return;
-    SetWindowPos(wnd_, above ? above : HWND_TOP, 0, 0, 0, 0, flags);
+    SetWindowPos(wnd_, HWND_BOTTOM, 0, 0, 0, 0, flags);
 }
 
 void WindowPeer::focus() {
@@ -353,7 +385,11 @@ void WindowPeer::applyTip() {
 }
 
 void WindowPeer::changed(Property what) {
-    if (!wnd_) return;
+    if (!wnd_) {
+        // The model keeps every property meanwhile; the window takes them all when it is made.
+        if (what == Property::Visible && control_.visible()) ensureWindow();
+        return;
+    }
     ControlKind kind = control_.kind();
     bool all = what == Property::All;
     if (all || what == Property::Font) {

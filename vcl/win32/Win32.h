@@ -15,6 +15,7 @@ namespace vcl::win32 {
 // Messages of ours between our windows, and the ones the outside test driver sends.
 constexpr UINT kWakeMessage = WM_APP + 1; // posted calls are waiting (application window)
 UINT selectCellMessage();                 // "VclSelectCell": wParam column, lParam row
+UINT createControlMessage();              // "VclCreateControl": wParam the atom of a control's name
 
 COLORREF colorRef(TColor color);
 // A GDI font of the model's font; cached, never to be deleted by the caller.
@@ -34,10 +35,19 @@ class WindowPeer : public ControlPeer {
     explicit WindowPeer(TControl& control) : control_(control) {}
     ~WindowPeer() override;
 
+    // Creates the window of a form or a visible control now; a hidden control's window waits
+    // until the control is first shown or its window is asked for (ensureWindow), and takes the
+    // model's state as it is then. Most of the main window's controls wait for their page.
+    void realize();
+    // Creates the window of a control that waited; true when the control has a window.
+    bool ensureWindow();
     // Creates the window and shows the control's state in it.
     virtual void create();
     void changed(Property what) override;
-    os::WindowHandle window() const override { return reinterpret_cast<os::WindowHandle>(wnd_); }
+    os::WindowHandle window() const override {
+        const_cast<WindowPeer*>(this)->ensureWindow();
+        return reinterpret_cast<os::WindowHandle>(wnd_);
+    }
     void focus() override;
 
     TControl& control() const { return control_; }
@@ -75,6 +85,7 @@ class WindowPeer : public ControlPeer {
     HBRUSH brush_ = nullptr; // background of a system control
     bool updating_ = false;  // the program is setting the window's state: no input reported
     bool pressed_ = false, hot_ = false;
+    bool waiting_ = false; // hidden, its window not made yet
     friend class FormPeer;
 };
 
@@ -96,6 +107,8 @@ class FormPeer : public WindowPeer {
     void ensureBackground();
     void drawOp(const CanvasOp& op);
     void centreOnce();
+    // Makes the window of the form's control of that name (any case) if it waited for one.
+    BOOL createNamedControl(ATOM name);
     HDC backDC_ = nullptr;
     HBITMAP backBitmap_ = nullptr;
     HGDIOBJ oldBitmap_ = nullptr;

@@ -92,12 +92,27 @@ std::vector<HWND> topLevelByTitle(const std::string& title) {
 }
 
 HWND findControl(const std::string& title, const std::string& name) {
-    for (HWND top : topLevelByTitle(title)) {
-        if (sameName(vclName(top), name)) return top;
-        for (HWND child : descendants(top))
-            if (sameName(vclName(child), name)) return child;
+    const std::vector<HWND> tops = topLevelByTitle(title);
+    auto search = [&]() -> HWND {
+        for (HWND top : tops) {
+            if (sameName(vclName(top), name)) return top;
+            for (HWND child : descendants(top))
+                if (sameName(vclName(child), name)) return child;
+        }
+        return nullptr;
+    };
+    if (HWND found = search()) return found;
+    // A hidden control gets its window only when it is first shown: ask the forms to make it.
+    static const UINT createControl = RegisterWindowMessageA("VclCreateControl");
+    ATOM atom = GlobalAddAtomA(name.c_str());
+    bool made = false;
+    for (HWND top : tops) {
+        DWORD_PTR result = 0;
+        if (SendMessageTimeoutA(top, createControl, atom, 0, SMTO_NORMAL, 5000, &result) && result)
+            made = true;
     }
-    return nullptr;
+    if (atom) GlobalDeleteAtom(atom);
+    return made ? search() : nullptr;
 }
 
 HWND findMessageBox() {
