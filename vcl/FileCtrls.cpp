@@ -57,30 +57,48 @@ std::string TDriveComboBox::entryOf(char letter) const {
     letter = upper(letter);
     std::string root = rootOf(letter);
     os::DriveType type = os::slot<os::Drives> ? os::get<os::Drives>().driveType(root) : os::DriveType::NoRootDir;
-    std::string entry(1, textCase_ == tcUpperCase ? letter : lower(letter));
-    entry += ':';
+    return entryText(letter, volumePart(letter, type == os::DriveType::Removable));
+}
+
+std::string TDriveComboBox::volumePart(char letter, bool removable) {
     // A removable drive is never asked for its label, so listing does not spin a floppy.
-    if (type != os::DriveType::Removable) {
-        entry += ' ';
-        if (os::slot<os::Volumes>)
-            if (auto identity = os::get<os::Volumes>().identity(root))
-                entry += "[" + identity->label + "]";
-    }
+    if (removable)
+        return {};
+    std::string part = " ";
+    if (os::slot<os::Volumes>)
+        if (auto identity = os::get<os::Volumes>().identity(rootOf(letter)))
+            part += "[" + identity->label + "]";
+    return part;
+}
+
+std::string TDriveComboBox::entryText(char letter, const std::string& volumePart) const {
+    std::string entry(1, textCase_ == tcUpperCase ? upper(letter) : lower(letter));
+    entry += ':';
+    entry += volumePart;
     return textCase_ == tcUpperCase ? upperAscii(entry) : entry;
 }
 
 void TDriveComboBox::refresh() {
     char chosen = drive();
     letters_.clear();
-    std::vector<std::string> entries;
+    volumeParts_.clear();
     if (os::slot<os::Drives>) {
         for (char letter = 'A'; letter <= 'Z'; ++letter) {
-            if (os::get<os::Drives>().driveType(rootOf(letter)) == os::DriveType::NoRootDir)
+            os::DriveType type = os::get<os::Drives>().driveType(rootOf(letter));
+            if (type == os::DriveType::NoRootDir)
                 continue;
             letters_.push_back(letter);
-            entries.push_back(entryOf(letter));
+            volumeParts_.push_back(volumePart(letter, type == os::DriveType::Removable));
         }
     }
+    showEntries(chosen);
+}
+
+// The listed drives in the current text case, the chosen one kept.
+void TDriveComboBox::showEntries(char chosen) {
+    std::vector<std::string> entries;
+    for (size_t i = 0; i < letters_.size(); ++i)
+        entries.push_back(entryText(letters_[i], volumeParts_[i]));
     int index = -1;
     for (size_t i = 0; i < letters_.size(); ++i)
         if (upper(letters_[i]) == upper(chosen))
@@ -111,8 +129,10 @@ void TDriveComboBox::setDrive(char letter) {
 void TDriveComboBox::setTextCase(TTextCase textCase) {
     if (textCase == textCase_)
         return;
+    char chosen = drive();
     textCase_ = textCase;
-    refresh();
+    // Only the case changes: the drives just listed are shown again, not asked for again.
+    showEntries(chosen);
 }
 
 bool TDriveComboBox::handleItemChosen(int index) {

@@ -38,7 +38,14 @@ class TDriveComboBox : public TComboBox {
     bool handleItemChosen(int index);
 
   private:
+    // What follows "x:" in a drive's entry: nothing for a removable drive, else " [label]"
+    // (" " when the volume cannot be read).
+    static std::string volumePart(char letter, bool removable);
+    std::string entryText(char letter, const std::string& volumePart) const;
+    void showEntries(char chosen);
+
     std::vector<char> letters_;
+    std::vector<std::string> volumeParts_; // of letters_, as last listed
     TTextCase textCase_ = tcLowerCase;
     TDirectoryListBox* dirList_ = nullptr;
 };
