@@ -23,6 +23,20 @@ namespace vcl::win32 {
 
 void showHelpViewer(const HelpDocument& document, std::size_t topic); // HelpViewer.cpp
 
+bool loadCommonControls() {
+    static const bool loaded = [] {
+        HMODULE library = LoadLibraryA("comctl32.dll");
+        using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+        auto init = library ? reinterpret_cast<Init>(
+                                  reinterpret_cast<void*>(GetProcAddress(library, "InitCommonControlsEx")))
+                            : nullptr;
+        INITCOMMONCONTROLSEX icc{sizeof icc,
+                                 ICC_WIN95_CLASSES | ICC_PROGRESS_CLASS | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
+        return init && init(&icc);
+    }();
+    return loaded;
+}
+
 namespace {
 
 std::map<const TForm*, TDropFileTarget*> gDropTargets;
@@ -70,6 +84,18 @@ std::string systemFilter(const std::string& filter) {
     return out;
 }
 
+// The system's open or save dialog. Its library is loaded on the first dialog, not with the
+// program: linked, it (and what it loads) was a good part of the time before the first window.
+bool runSystemFileDialog(OPENFILENAMEA& ofn, bool save) {
+    using Dialog = BOOL(WINAPI*)(OPENFILENAMEA*);
+    static HMODULE library = LoadLibraryA("comdlg32.dll");
+    if (!library) throw Exception("Cannot load comdlg32.dll");
+    auto call = reinterpret_cast<Dialog>(
+        reinterpret_cast<void*>(GetProcAddress(library, save ? "GetSaveFileNameA" : "GetOpenFileNameA")));
+    if (!call) throw Exception("Cannot load comdlg32.dll");
+    return call(&ofn) != FALSE;
+}
+
 UINT_PTR CALLBACK fileDialogHook(HWND wnd, UINT msg, WPARAM, LPARAM lp) {
     if (msg == WM_INITDIALOG) {
         SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<OPENFILENAMEA*>(lp)->lCustData);
@@ -97,9 +123,6 @@ const char* kBoxCaptions[] = {"Warning", "Error", "Information", "Confirm"};
 class Win32Backend : public Backend {
   public:
     Win32Backend() {
-        INITCOMMONCONTROLSEX icc{sizeof icc,
-                                 ICC_WIN95_CLASSES | ICC_PROGRESS_CLASS | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
-        InitCommonControlsEx(&icc);
         HINSTANCE inst = GetModuleHandleA(nullptr);
         WNDCLASSEXA wc{};
         wc.cbSize = sizeof wc;
@@ -284,7 +307,7 @@ class Win32Backend : public Backend {
         if (o.contains(ofHideReadOnly)) ofn.Flags |= OFN_HIDEREADONLY;
         ofn.lpfnHook = fileDialogHook;
         ofn.lCustData = reinterpret_cast<LPARAM>(&dialog);
-        bool ok = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+        bool ok = runSystemFileDialog(ofn, save);
         if (!ok) return false;
         dialog.setFileName(file);
         dialog.setFilterIndex(int(ofn.nFilterIndex));

@@ -70,9 +70,18 @@ void FormPeer::create() {
     if (!form.name().empty())
         SetPropA(wnd_, "VclName", reinterpret_cast<HANDLE>(UINT_PTR(GlobalAddAtomA(form.name().c_str()))));
 
+    form.canvas().onDraw = [this](const CanvasOp& op) { drawOp(op); };
+    changed(Property::All);
+}
+
+// The tooltip that shows the hints is made when the mouse first comes over the form or one of
+// its controls: it needs the common controls library, which is loaded only then.
+void FormPeer::ensureTooltip() {
+    if (tooltip_ || !wnd_ || !loadCommonControls()) return;
     tooltip_ =
         CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0,
                         0, 0, 0, wnd_, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!tooltip_) return;
     SendMessageA(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
     TOOLINFOA ti{};
     ti.cbSize = sizeof ti;
@@ -81,9 +90,8 @@ void FormPeer::create() {
     ti.uId = reinterpret_cast<UINT_PTR>(wnd_);
     ti.lpszText = LPSTR_TEXTCALLBACKA;
     SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
-
-    form.canvas().onDraw = [this](const CanvasOp& op) { drawOp(op); };
-    changed(Property::All);
+    for (TControl* c : static_cast<TForm&>(control_).controls())
+        if (auto* p = static_cast<WindowPeer*>(c->peer()); p && p != this && p->hwnd()) p->applyTip();
 }
 
 void FormPeer::ensureBackground() {

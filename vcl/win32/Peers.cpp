@@ -189,6 +189,7 @@ void WindowPeer::create() {
             ex = WS_EX_CLIENTEDGE;
             break;
         case ControlKind::ProgressBar:
+            loadCommonControls();
             cls = PROGRESS_CLASSA;
             break;
         default:
@@ -214,6 +215,7 @@ void WindowPeer::create() {
                                  nullptr, GetModuleHandleA(nullptr), this);
         SetPropA(buddy_, kPeerProp, this);
     } else if (kind == ControlKind::SpinEdit) {
+        loadCommonControls();
         buddy_ = CreateWindowExA(0, UPDOWN_CLASSA, "", WS_CHILD | WS_CLIPSIBLINGS | UDS_ARROWKEYS, 0, 0, 0, 0,
                                  parent, nullptr, GetModuleHandleA(nullptr), nullptr);
         SendMessageA(buddy_, UDM_SETRANGE32, 0, 100);
@@ -374,6 +376,7 @@ void WindowPeer::applyTip() {
     HWND form = formWindow();
     if (!form) return;
     HWND tip = static_cast<FormPeer*>(control_.form()->peer())->tooltip();
+    if (!tip) return; // the tooltip takes every control's tool when it is made
     tip_ = tip;
     TOOLINFOA ti{};
     ti.cbSize = sizeof ti;
@@ -598,6 +601,10 @@ LRESULT WindowPeer::handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
         if (!ownClassOf(kind)) break;
         return 1;
     case WM_SETCURSOR:
+        if (control_.kind() == ControlKind::Form)
+            static_cast<FormPeer*>(this)->ensureTooltip();
+        else if (TForm* form = control_.form(); form && form->peer())
+            static_cast<FormPeer*>(form->peer())->ensureTooltip();
         // The program-wide cursor wins over every control's own.
         if (Application && Application->cursor() != crDefault) {
             TCursor c = Application->cursor();

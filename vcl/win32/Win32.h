@@ -17,6 +17,11 @@ constexpr UINT kWakeMessage = WM_APP + 1; // posted calls are waiting (applicati
 UINT selectCellMessage();                 // "VclSelectCell": wParam column, lParam row
 UINT createControlMessage();              // "VclCreateControl": wParam the atom of a control's name
 
+// Loads the common controls library (tooltips, progress bars, up-down arrows) on first use:
+// linked, loading it was a good part of the time before the program's first window. False
+// when it cannot be loaded.
+bool loadCommonControls();
+
 COLORREF colorRef(TColor color);
 // A GDI font of the model's font; cached, never to be deleted by the caller.
 HFONT fontFor(const TFont& font);
@@ -99,6 +104,7 @@ class FormPeer : public WindowPeer {
     void changed(Property what) override;
     HDC background() const { return backDC_; }
     HWND tooltip() const { return tooltip_; }
+    void ensureTooltip();
 
   protected:
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
