@@ -2,6 +2,7 @@
 // check-box pack, the gauge) and the system's controls for edits, combos, lists and bars,
 // subclassed so that their input reaches the model.
 #include "vcl/win32/Win32.h"
+#include <optional>
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -765,6 +766,26 @@ static LRESULT paintEditLabel(HWND wnd, WindowPeer& peer) {
     return 0;
 }
 
+// Runs a call into C++ from a window procedure: no exception leaves it; one that escapes is
+// reported and the message counts as answered with 0. Nothing means "pass the message on".
+template <class Call> static std::optional<LRESULT> guarded(Call&& call) {
+    try {
+        return call();
+    } catch (const std::exception& e) {
+        reportEscaped(e.what());
+    } catch (...) {
+        reportEscaped("unknown error");
+    }
+    return 0;
+}
+
+static std::optional<LRESULT> answer(WindowPeer& peer, UINT msg, WPARAM wp, LPARAM lp) {
+    bool handled = false;
+    LRESULT r = peer.handle(msg, wp, lp, handled);
+    if (handled) return r;
+    return std::nullopt;
+}
+
 LRESULT CALLBACK WindowPeer::classProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
         auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
@@ -773,39 +794,20 @@ LRESULT CALLBACK WindowPeer::classProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
     }
     auto* peer = reinterpret_cast<WindowPeer*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
     if (!peer) return DefWindowProcA(wnd, msg, wp, lp);
-    try {
-        if (wnd != peer->wnd_) {
-            if (msg == WM_PAINT) return paintEditLabel(wnd, *peer);
-            if (msg == WM_ERASEBKGND) return 1;
-            return DefWindowProcA(wnd, msg, wp, lp);
-        }
-        bool handled = false;
-        LRESULT r = peer->handle(msg, wp, lp, handled);
-        if (handled) return r;
-    } catch (const std::exception& e) {
-        reportEscaped(e.what());
-        return 0;
-    } catch (...) {
-        reportEscaped("unknown error");
-        return 0;
+    if (wnd != peer->wnd_) {
+        if (msg == WM_PAINT)
+            return *guarded([&]() -> std::optional<LRESULT> { return paintEditLabel(wnd, *peer); });
+        if (msg == WM_ERASEBKGND) return 1;
+        return DefWindowProcA(wnd, msg, wp, lp);
     }
+    if (auto r = guarded([&] { return answer(*peer, msg, wp, lp); })) return *r;
     return DefWindowProcA(wnd, msg, wp, lp);
 }
 
 LRESULT CALLBACK WindowPeer::subclassProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto* peer = peerOf(wnd);
     if (!peer || !peer->systemProc_) return DefWindowProcA(wnd, msg, wp, lp);
-    try {
-        bool handled = false;
-        LRESULT r = peer->handle(msg, wp, lp, handled);
-        if (handled) return r;
-    } catch (const std::exception& e) {
-        reportEscaped(e.what());
-        return 0;
-    } catch (...) {
-        reportEscaped("unknown error");
-        return 0;
-    }
+    if (auto r = guarded([&] { return answer(*peer, msg, wp, lp); })) return *r;
     return CallWindowProcA(peer->systemProc_, wnd, msg, wp, lp);
 }
 
