@@ -134,3 +134,15 @@ function(velmora_wine_test)
     ENVIRONMENT "VELMORA_WIN64_BIN=${CMAKE_BINARY_DIR}/win64/bin;${A_ENV}"
     SKIP_RETURN_CODE 77)
 endfunction()
+
+# Adds every subfolder of the current folder that has a CMakeLists.txt, in name order, so a new
+# test area or tool joins without editing its parent.
+function(velmora_add_subfolders)
+  file(GLOB entries LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT entries)
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY ${entry} AND EXISTS ${entry}/CMakeLists.txt)
+      add_subdirectory(${entry})
+    endif()
+  endforeach()
+endfunction()
