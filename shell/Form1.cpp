@@ -14,13 +14,6 @@ namespace shell {
 
 TForm1* Form1 = nullptr;
 
-void resetEX(const std::string& Path) {
-    auto& files = os::get<os::Files>();
-    auto attributes = files.attributes(Path);
-    if (attributes && (*attributes & os::attr::ReadOnly))
-        files.setAttributes(Path, *attributes & ~os::attr::ReadOnly);
-}
-
 TForm1::TForm1(vcl::TComponent* owner, audio::LameLibrary& lame, audio::CDRipLibrary& cdrip)
     : vcl::TForm(owner, "Form1") {
     Form1 = this;

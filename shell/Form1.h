@@ -12,6 +12,7 @@
 // Handlers of the copy engines and the audio page are added by their own files.
 #pragma once
 
+#include "app/Program.h"
 #include "vcl/Vcl.h"
 
 #include <memory>
@@ -176,8 +177,7 @@ class TForm1 : public vcl::TForm {
 // The one main window, reachable program-wide (workers, dialogs, the ripper).
 extern TForm1* Form1;
 
-// Clears the read-only attribute of the file; does nothing when its attributes cannot be read.
-// Reports nothing.
-void resetEX(const std::string& Path);
+// Clears the read-only attribute of the file (app/Program.h).
+using app::resetEX;
 
 } // namespace shell

@@ -3,6 +3,7 @@
 #include "PageTables.h"
 #include "PagesFixture.h"
 
+#include "shell/PageTable.h"
 #include "shell/Pages.h"
 #include "shell/Text.h"
 
@@ -90,6 +91,20 @@ TEST_P(EveryPage, LaysOutItsControlsAndHidesTheRestOfThePool) {
 
 INSTANTIATE_TEST_SUITE_P(Dispatcher, EveryPage, ::testing::ValuesIn(Pages),
                          [](const auto& info) { return info.param.button; });
+
+// The window's page table and the expectations name the same ten buttons in the menu's order,
+// and a click on each runs that page of the table.
+TEST_F(PagesFixture, ThePageTableHoldsEveryMenuButtonOnceInTheMenusOrder) {
+    std::vector<std::string> table, expected;
+    for (const auto& page : shell::pages::Pages)
+        table.push_back((form->*page.button)->name());
+    for (const auto& page : Pages)
+        expected.push_back(page.button);
+    EXPECT_EQ(table, expected);
+    for (const auto& page : shell::pages::Pages)
+        EXPECT_EQ(shell::pages::PageOf(*form, form->*page.button), &page);
+    EXPECT_EQ(shell::pages::PageOf(*form, form->SpeedButton11), nullptr); // help is no page
+}
 
 TEST_F(PagesFixture, TheTitleCapitalisesOnlyAFirstLetterAToZ) {
     struct Case {

@@ -1,0 +1,408 @@
+#include "shell/PageTable.h"
+
+#include "disk/RawDiskAccess.h"
+#include "engines/CopyJob.h"
+#include "engines/DriveRecord.h"
+#include "os/Drives.h"
+#include "os/Seam.h"
+#include "shell/Form1.h"
+#include "shell/Globals.h"
+#include "shell/Pages.h"
+#include "vcl/Form.h"
+#include "vcl/StdCtrls.h"
+
+#include <stdexcept>
+
+namespace shell::pages {
+
+namespace {
+
+constexpr Shown Hide = Shown::Hide;
+constexpr Shown Same = Shown::Unchanged;
+
+const Row Reset[] = {
+    {.control = of<&TForm1::ComboBox1>, .top = 120, .shown = Hide},
+    {.control = of<&TForm1::Edit1>, .left = 168, .top = 120, .width = 225, .shown = Hide},
+    {.control = of<&TForm1::Image3>, .left = 400, .top = 119, .hint = Emptied, .shown = Hide},
+    {.control = of<&TForm1::Label5>, .top = 315, .shown = Hide},
+    {.control = of<&TForm1::Label4>, .top = 235, .shown = Hide},
+    {.control = of<&TForm1::Label6>, .top = 104, .shown = Hide},
+    {.control = of<&TForm1::SpeedButton12>, .width = 115, .shown = Hide},
+    {.control = of<&TForm1::Label2>, .width = 208, .wrap = Wrap::On, .shown = Hide},
+    {.control = of<&TForm1::Label3>, .width = 206, .wrap = Wrap::On, .shown = Hide},
+    {.control = of<&TForm1::DriveComboBox1>, .top = 120, .shown = Hide},
+    {.control = of<&TForm1::CheckBox1>, .top = 208, .shown = Hide},
+    {.control = of<&TForm1::CheckBox2>, .top = 224, .shown = Hide},
+    {.control = of<&TForm1::CheckBox3>, .top = 240, .shown = Hide},
+    {.control = of<&TForm1::CheckListBox1>, .top = 168, .height = 129, .shown = Hide},
+    {.control = of<&TForm1::Image4>, .hint = Emptied, .shown = Hide},
+    {.control = of<&TForm1::SpeedButton15>, .hint = Emptied, .shown = Hide},
+    {.control = of<&TForm1::Edit2>, .shown = Hide},
+    {.control = of<&TForm1::ComboBox2>, .shown = Hide},
+    {.control = of<&TForm1::ComboBox3>, .shown = Hide},
+    {.control = of<&TForm1::FilterComboBox1>, .shown = Hide},
+    {.control = of<&TForm1::LabeledEdit1>, .shown = Hide},
+    {.control = of<&TForm1::LabeledEdit2>, .shown = Hide},
+    {.control = of<&TForm1::StringGrid1>, .shown = Hide},
+    {.control = of<&TForm1::SpinEdit1>, .shown = Hide},
+    {.control = of<&TForm1::Gauge1>, .shown = Hide},
+    {.control = of<&TForm1::CheckBox4>, .shown = Hide},
+    {.control = of<&TForm1::CheckBox5>, .shown = Hide},
+    {.control = of<&TForm1::checkbox6>, .shown = Hide},
+    {.control = of<&TForm1::SpeedButton13>, .shown = Hide},
+    {.control = of<&TForm1::SpeedButton14>, .shown = Hide},
+    {.control = of<&TForm1::SpeedButton16>, .shown = Hide},
+    {.control = of<&TForm1::SpeedButton17>, .shown = Hide},
+    {.control = of<&TForm1::SpeedButton20>, .shown = Hide},
+    {.control = of<&TForm1::SpeedButton21>, .shown = Hide},
+    {.control = of<&TForm1::SpeedButton22>, .shown = Hide},
+    {.control = of<&TForm1::SpeedButton23>, .shown = Hide},
+    {.control = of<&TForm1::SpeedButton24>, .shown = Hide},
+    {.control = of<&TForm1::SpeedButton25>, .shown = Hide},
+    {.control = of<&TForm1::SpeedButton26>, .shown = Hide},
+    {.control = of<&TForm1::SpeedButton27>, .shown = Hide},
+    {.control = of<&TForm1::SpeedButton28>, .shown = Hide},
+    {.control = of<&TForm1::SpeedButton29>, .shown = Hide},
+    {.control = of<&TForm1::SpeedButton30>, .shown = Hide},
+    {.control = of<&TForm1::SpeedButton31>, .shown = Hide},
+    {.control = of<&TForm1::SpeedButton32>, .shown = Hide},
+    {.control = of<&TForm1::SpeedButton33>, .shown = Hide},
+    {.control = of<&TForm1::SpeedButton34>, .shown = Hide},
+    {.control = of<&TForm1::SpeedButton35>, .shown = Hide},
+};
+
+const Row CopyFiles[] = {
+    {.control = of<&TForm1::Label2>, .left = 170, .top = 105, .text = Lang(29), .align = Align::Left},
+    {.control = of<&TForm1::Label3>, .left = 170, .top = 155, .text = Lang(30), .align = Align::Left},
+    {.control = of<&TForm1::Label4>, .top = 300, .text = Emptied},
+    {.control = of<&TForm1::Edit1>, .left = 168, .top = 120, .width = 225, .text = Emptied},
+    {.control = of<&TForm1::Edit2>, .top = 170, .text = Emptied},
+    {.control = of<&TForm1::Image3>, .left = 400, .top = 119, .hint = Lang(215)},
+    {.control = of<&TForm1::Image4>, .left = 400, .top = 169, .hint = Lang(216)},
+    {.control = of<&TForm1::CheckBox1>, .top = 208},
+    {.control = of<&TForm1::CheckBox2>, .top = 224},
+    {.control = of<&TForm1::CheckBox3>, .top = 240},
+    {.control = of<&TForm1::checkbox6>, .top = 255},
+    {.control = of<&TForm1::Gauge1>},
+    {.control = of<&TForm1::SpeedButton13>},
+    {.control = of<&TForm1::SpeedButton14>},
+    {.control = of<&TForm1::SpeedButton15>, .hint = Lang(48)},
+};
+
+const Row AudioCd[] = {
+    {.control = of<&TForm1::ComboBox1>, .top = 100},
+    {.control = of<&TForm1::Edit1>, .top = 140, .width = 150},
+    {.control = of<&TForm1::Image3>, .left = 325, .top = 139, .hint = Lang(218)},
+    {.control = of<&TForm1::Label5>, .top = 125, .text = Lang(81)},
+    {.control = of<&TForm1::SpeedButton16>},
+    {.control = of<&TForm1::SpeedButton17>},
+    {.control = of<&TForm1::SpeedButton23>},
+    {.control = of<&TForm1::Label4>, .top = 255},
+};
+
+const Row AudioList[] = {
+    {.control = of<&TForm1::CheckListBox1>, .left = 168, .top = 168, .width = 289, .height = 129},
+};
+
+const Row WholeMedium[] = {
+    {.control = of<&TForm1::DriveComboBox1>, .top = 105},
+    {.control = of<&TForm1::Label2>, .left = 170, .top = 160, .text = Lang(49), .align = Align::Left},
+    {.control = of<&TForm1::Edit2>, .top = 175},
+    {.control = of<&TForm1::CheckBox1>, .top = 208},
+    {.control = of<&TForm1::CheckBox2>, .top = 224},
+    {.control = of<&TForm1::checkbox6>, .top = 239},
+    {.control = of<&TForm1::SpeedButton13>},
+    {.control = of<&TForm1::SpeedButton14>},
+    {.control = of<&TForm1::SpeedButton15>, .hint = Lang(173)},
+    {.control = of<&TForm1::Gauge1>},
+    {.control = of<&TForm1::Image4>, .left = 400, .top = 169, .hint = Lang(218)},
+    {.control = of<&TForm1::FilterComboBox1>},
+};
+
+const Row FinishCopying[] = {
+    {.control = of<&TForm1::SpeedButton20>},
+    {.control = of<&TForm1::SpeedButton21>},
+    {.control = of<&TForm1::SpeedButton22>},
+    {.control = of<&TForm1::CheckListBox1>, .top = 185, .height = 90},
+};
+
+const Row JobList[] = {
+    {.control = of<&TForm1::LabeledEdit1>},
+    {.control = of<&TForm1::LabeledEdit2>},
+    {.control = of<&TForm1::Label2>,
+     .left = 170,
+     .top = 145,
+     .width = 999,
+     .align = Align::Left,
+     .wrap = Wrap::Off},
+    {.control = of<&TForm1::Label3>,
+     .left = 170,
+     .top = 160,
+     .width = 999,
+     .align = Align::Left,
+     .wrap = Wrap::Off},
+};
+
+const Row DiskImage[] = {
+    {.control = of<&TForm1::Gauge1>},
+    {.control = of<&TForm1::DriveComboBox1>, .top = 120},
+    {.control = of<&TForm1::Label2>, .left = 170, .top = 155, .text = Lang(54), .align = Align::Left},
+    {.control = of<&TForm1::Edit2>, .top = 170},
+    {.control = of<&TForm1::SpeedButton13>},
+    {.control = of<&TForm1::SpeedButton14>},
+    {.control = of<&TForm1::SpeedButton15>, .hint = Lang(48)},
+    {.control = of<&TForm1::SpeedButton32>},
+    {.control = of<&TForm1::SpeedButton33>},
+    {.control = of<&TForm1::Label6>, .top = 104},
+    {.control = of<&TForm1::CheckBox2>, .top = 224},
+    {.control = of<&TForm1::checkbox6>, .top = 239},
+    {.control = of<&TForm1::Image4>, .left = 400, .top = 169, .hint = Lang(217)},
+};
+
+const Row DamagedMedia[] = {
+    {.control = of<&TForm1::CheckListBox1>, .top = 168, .height = 110},
+    {.control = of<&TForm1::Label4>, .top = 105, .text = Lang(86)},
+    {.control = of<&TForm1::Label5>, .top = 120, .text = Lang(87)},
+    {.control = of<&TForm1::Edit1>, .left = 225, .top = 140, .width = 232},
+    {.control = of<&TForm1::Label6>, .top = 143, .text = Lang(88)},
+    {.control = of<&TForm1::SpeedButton24>},
+    {.control = of<&TForm1::SpeedButton25>},
+    {.control = of<&TForm1::SpeedButton26>},
+};
+
+const Row Format[] = {
+    {.control = of<&TForm1::DriveComboBox1>, .top = 120},
+    {.control = of<&TForm1::SpeedButton12>, .left = 320, .top = 119, .width = 115, .text = Lang(28)},
+};
+
+const Row Sectors[] = {
+    {.control = of<&TForm1::DriveComboBox1>, .top = 110},
+    {.control = of<&TForm1::SpeedButton28>},
+    {.control = of<&TForm1::SpeedButton29>},
+    {.control = of<&TForm1::SpeedButton30>},
+    {.control = of<&TForm1::SpeedButton31>},
+    {.control = of<&TForm1::StringGrid1>},
+    {.control = of<&TForm1::SpinEdit1>},
+};
+
+// The tabs show the two labels; the page only places them.
+const Row SettingsPage[] = {
+    {.control = of<&TForm1::Label2>, .left = 170, .align = Align::Left, .shown = Same},
+    {.control = of<&TForm1::Label3>, .left = 170, .align = Align::Left, .shown = Same},
+    {.control = of<&TForm1::SpeedButton12>, .left = 360, .top = 250, .text = Lang(27)},
+    {.control = of<&TForm1::SpeedButton27>, .text = Lang(192)},
+    {.control = of<&TForm1::SpeedButton34>, .text = Lang(191)},
+    {.control = of<&TForm1::SpeedButton35>, .text = Lang(92)},
+};
+
+// Image3 goes to the top of Image4 as well, which the page does in code.
+const Row SecureDelete[] = {
+    {.control = of<&TForm1::Label6>, .top = 150, .text = Lang(153)},
+    {.control = of<&TForm1::Edit2>},
+    {.control = of<&TForm1::SpeedButton12>, .left = 168, .top = 210, .width = 140, .text = Lang(151)},
+    {.control = of<&TForm1::Image3>, .left = 400, .hint = Lang(219)},
+};
+
+std::string textOf(TextFrom from) {
+    return from.kind == TextFrom::Lang ? LangTexts.at(from.index) : std::string();
+}
+
+// ---- Bindings --------------------------------------------------------------------------------
+
+// Binds `Handler` of the form to the click of `Control`.
+template <auto Control, auto Handler> void click(TForm1& f) {
+    (f.*Control)->OnClick = [&f](vcl::TObject* s) { (f.*Handler)(s); };
+}
+// Leaves the control's click without a handler.
+template <auto Control> void noClick(TForm1& f) {
+    (f.*Control)->OnClick = nullptr;
+}
+template <auto Control, auto Handler> void change(TForm1& f) {
+    (f.*Control)->OnChange = [&f](vcl::TObject* s) { (f.*Handler)(s); };
+}
+template <auto Control> void noChange(TForm1& f) {
+    (f.*Control)->OnChange = nullptr;
+}
+template <auto Control, auto Handler> void mouseDown(TForm1& f) {
+    (f.*Control)->OnMouseDown = [&f](vcl::TObject* s, vcl::TMouseButton b, vcl::TShiftState sh, int x,
+                                     int y) { (f.*Handler)(s, b, sh, x, y); };
+}
+
+// Runs the click handler the control has now, as if the user had clicked it.
+void runClick(vcl::TControl& control) {
+    vcl::fire(control, control.OnClick, &control);
+}
+
+// ---- The pages' own steps --------------------------------------------------------------------
+
+void copyFilesSteps(TForm1& f) {
+    f.Gauge1->setProgress(0);
+    f.SaveDialog1->setFilter("");
+    f.DropFileTarget1->Register(&f); // its drops fill Edit1 (DropFileTarget1Drop)
+}
+
+void audioSteps(TForm1& f) {
+    f.ComboBox1->clearItems();
+    auto& drives = os::get<os::Drives>();
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        std::string root{letter, ':', '\\'};
+        if (drives.driveType(root) == os::DriveType::CdRom) f.ComboBox1->addItem(root);
+    }
+    f.ComboBox1->setText(f.ComboBox1->items().empty() ? std::string() : f.ComboBox1->items().front());
+    f.SpeedButton17->setEnabled(false);
+    f.CheckListBox1->setPopupMenu(f.PopupMenu1);
+    f.CheckListBox1->clearItems();
+    DiscCheck(f, [](std::size_t, const std::string& line) { return line; });
+    Apply(f, AudioList);
+}
+
+void finishCopyingSteps(TForm1& f) {
+    f.CheckListBox1->clearItems();
+    resetEX(engines::JobFile.path());
+    engines::JobFile.reset();
+    {
+        engines::ClosingFile closing(engines::JobFile);
+        while (!engines::JobFile.eof()) {
+            engines::JobFile.read(engines::CopyJob);
+            f.CheckListBox1->addItem(JobLine(engines::CopyJob));
+        }
+    }
+    f.LabeledEdit1->setLabelCaption(LangTexts[65]);
+    f.LabeledEdit2->setLabelCaption(LangTexts[66]);
+    Apply(f, JobList);
+    bool any = f.CheckListBox1->count() > 0;
+    if (!any) {
+        f.Label2->setCaption(LangTexts[67]);
+        f.Label3->setCaption(LangTexts[68]);
+    }
+    for (auto* button : {f.SpeedButton20, f.SpeedButton21, f.SpeedButton22})
+        button->setEnabled(any);
+    if (any) {
+        f.CheckListBox1->setItemIndex(0);
+        runClick(*f.CheckListBox1);
+    }
+}
+
+void diskImageSteps(TForm1& f) {
+    f.SaveDialog1->setFilter(LangTexts[55] + LangTexts[155]);
+    runClick(*f.SpeedButton32);
+}
+
+void damagedMediaSteps(TForm1& f) {
+    f.CheckListBox1->clearItems();
+    resetEX(engines::DriveFile.path());
+    engines::DriveFile.reset();
+    {
+        engines::ClosingFile closing(engines::DriveFile);
+        while (!engines::DriveFile.eof()) {
+            engines::DriveFile.read(engines::DriveRec);
+            f.CheckListBox1->addItem(DriveLine(engines::DriveRec));
+        }
+    }
+    if (f.CheckListBox1->count() > 0) {
+        f.CheckListBox1->setItemIndex(0);
+        runClick(*f.CheckListBox1);
+    }
+}
+
+void sectorsSteps(TForm1& f) {
+    f.DriveComboBox1->setDrive('C');
+    f.SpinEdit1->setValue(1);
+}
+
+void settingsSteps(TForm1& f) {
+    f.prisposob(f.SpeedButton27, 24, LangTexts[192], 8, 7);
+    f.prisposob(f.SpeedButton35, 24, LangTexts[92], 8, 7);
+    runClick(*f.SpeedButton27);
+}
+
+void secureDeleteSteps(TForm1& f) {
+    f.Image3->setTop(f.Image4->top());
+}
+
+// ---- The table -------------------------------------------------------------------------------
+// A handler the program does not have yet is bound as none: its control then does nothing,
+// rather than keep the handler another page bound to it.
+
+using F = TForm1;
+
+const Binding CopyFilesBindings[] = {
+    noClick<&F::SpeedButton13>,
+    click<&F::Image4, &F::Image4Click>,
+};
+const Binding AudioBindings[] = {
+    noChange<&F::ComboBox1>,
+    click<&F::Image3, &F::adresar2>,
+    noClick<&F::CheckListBox1>,
+};
+const Binding WholeMediumBindings[] = {
+    noClick<&F::SpeedButton13>,
+    click<&F::Image4, &F::adresar2>,
+};
+const Binding FinishCopyingBindings[] = {
+    noClick<&F::CheckListBox1>,
+};
+const Binding DiskImageBindings[] = {
+    noClick<&F::SpeedButton13>,
+    click<&F::Image4, &F::Image4Click>,
+};
+// The list's click is bound whether or not the list has lines, so that an empty list never keeps
+// the click of the finish-copying page.
+const Binding DamagedMediaBindings[] = {
+    noClick<&F::SpeedButton26>,
+    noClick<&F::CheckListBox1>,
+};
+const Binding FormatBindings[] = {
+    click<&F::SpeedButton12, &F::Formating>,
+};
+const Binding SettingsBindings[] = {
+    noClick<&F::SpeedButton12>,
+    noChange<&F::ComboBox1>,
+};
+const Binding SecureDeleteBindings[] = {
+    noClick<&F::SpeedButton12>,
+};
+
+const Page PageTable[] = {
+    {&F::SpeedButton1, CopyFiles, CopyFilesBindings, copyFilesSteps},
+    {&F::SpeedButton2, AudioCd, AudioBindings, audioSteps},
+    {&F::SpeedButton3, WholeMedium, WholeMediumBindings},
+    {&F::SpeedButton4, FinishCopying, FinishCopyingBindings, finishCopyingSteps},
+    {&F::SpeedButton8, DiskImage, DiskImageBindings, diskImageSteps},
+    {&F::SpeedButton5, DamagedMedia, DamagedMediaBindings, damagedMediaSteps},
+    {&F::SpeedButton6, Format, FormatBindings},
+    {&F::SpeedButton7, Sectors, {}, sectorsSteps},
+    {&F::SpeedButton9, SettingsPage, SettingsBindings, settingsSteps},
+    {&F::SpeedButton10, SecureDelete, SecureDeleteBindings, secureDeleteSteps},
+};
+
+} // namespace
+
+const std::span<const Row> ResetRows = Reset;
+const std::span<const Page> Pages = PageTable;
+
+const Page* PageOf(TForm1& form, const vcl::TSpeedButton* button) {
+    for (const Page& page : Pages)
+        if (form.*page.button == button) return &page;
+    return nullptr;
+}
+
+void Apply(TForm1& form, std::span<const Row> rows) {
+    for (const Row& row : rows) {
+        vcl::TControl* c = row.control(form);
+        c->setBounds(row.left == Keep ? c->left() : row.left, row.top == Keep ? c->top() : row.top,
+                     row.width == Keep ? c->width() : row.width,
+                     row.height == Keep ? c->height() : row.height);
+        if (row.text.kind != TextFrom::Unchanged) c->setText(textOf(row.text));
+        if (row.hint.kind != TextFrom::Unchanged) c->setHint(textOf(row.hint));
+        if (row.align != Align::Unchanged || row.wrap != Wrap::Unchanged) {
+            auto* label = dynamic_cast<vcl::TLabel*>(c);
+            if (!label) throw std::logic_error("page layout aligns a control that is no label: " + c->name());
+            if (row.align == Align::Left) label->setAlignment(vcl::taLeftJustify);
+            if (row.wrap != Wrap::Unchanged) label->setWordWrap(row.wrap == Wrap::On);
+        }
+        if (row.shown != Shown::Unchanged) c->setVisible(row.shown == Shown::Show);
+    }
+}
+
+} // namespace shell::pages
