@@ -105,6 +105,9 @@ class Files {
     virtual bool fileExists(const std::string& path) = 0;
     // Deletes a file; false on failure (missing, read-only, open).
     virtual bool deleteFile(const std::string& path) = 0;
+    // Puts the file `from` in the place of `to` in one step, replacing an existing `to`, so a
+    // reader finds either the old file whole or the new one; false on failure (then both stay).
+    virtual bool replaceFile(const std::string& from, const std::string& to) = 0;
 
     // Opens an existing file at position 0. Throws InOutError: FileNotFound, PathNotFound,
     // AccessDenied (also a read-only file opened for writing), SharingViolation.

@@ -22,9 +22,9 @@ class Security {
   public:
     virtual ~Security() = default;
     // True when a group of the caller's access token equals `group`: the thread's token, or the
-    // process's when the thread has none (ERROR_NO_TOKEN), its groups read into a 1024-byte
-    // buffer; the groups' attribute flags are not looked at. False when no token opens, or the
-    // groups cannot be read or do not fit.
+    // process's when the thread has none (ERROR_NO_TOKEN), its groups read into a buffer of the
+    // size the system asks for; the groups' attribute flags are not looked at. False when no
+    // token opens or the groups cannot be read.
     virtual bool tokenHoldsGroup(const Sid& group) = 0;
 };
 

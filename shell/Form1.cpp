@@ -70,10 +70,8 @@ void TForm1::FormCreate(vcl::TObject* Sender) {
     }
 }
 
-namespace {
-
-// The MP3 settings as the encoder takes them; a value outside a row leaves its property alone.
-void applyMp3Settings(audio::TLameCoder& coder) {
+void TForm1::applyMp3Settings() {
+    audio::TLameCoder& coder = *LameCoder1;
     static const unsigned bitrates[] = {96, 128, 160, 192, 256, 320};
     static const unsigned maxBitrates[] = {160, 192, 256, 320};
     static const unsigned sampleRates[] = {22050, 32000, 44100};
@@ -86,8 +84,6 @@ void applyMp3Settings(audio::TLameCoder& coder) {
     coder.SetWriteVBRHeader(Settings[setting::Mp3Vbr] == 1 ? audio::LameTrue : 0);
     coder.SetMode(Settings[setting::Mp3Stereo] == 1 ? audio::STEREO : audio::MONO);
 }
-
-} // namespace
 
 void TForm1::fullCreation() {
     Randomize();
@@ -102,7 +98,7 @@ void TForm1::fullCreation() {
     for (int i = 1; i <= 4; ++i)
         PatternBlock[i] = static_cast<std::uint8_t>(Random(255));
 
-    applyMp3Settings(*LameCoder1);
+    applyMp3Settings();
 
     BackBitmap = vcl::TBitmap();
     BackBitmap.loadFromFile(schemeFile("back.bmp"));

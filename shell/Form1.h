@@ -157,6 +157,22 @@ class TForm1 : public vcl::TForm {
     // --- activation (Activation.cpp) --------------------------------------------------------
     void FormActivate(vcl::TObject* Sender);
 
+    // --- the settings page (SettingsPage.cpp) ----------------------------------------------
+    // The tab handlers: general, copy and MP3. Each commits the tab that was open (when it is
+    // another one) into Settings, marks its own button bold and shows its tab from Settings.
+    void SpeedButton27Click(vcl::TObject* Sender);
+    void SpeedButton34Click(vcl::TObject* Sender);
+    void SpeedButton35Click(vcl::TObject* Sender);
+    void CheckBox4Click(vcl::TObject* Sender);
+    // The save: commits the open tab, writes "settings.ini", sets the Run value, reloads the texts.
+    void Nastavenia(vcl::TObject* Sender);
+    // Write or delete the media manager's Run value under HKEY_LOCAL_MACHINE.
+    void AddAutostart();
+    void RemoveAutostart();
+
+    // --- the update check (Update.cpp) ------------------------------------------------------
+    void FormShow(vcl::TObject* Sender);
+
     // --- the page dispatcher (Pages*.cpp) ---------------------------------------------------
     // The click of SpeedButton1 to SpeedButton10: the sender's name chooses the page and its
     // caption becomes the page title.
@@ -169,6 +185,9 @@ class TForm1 : public vcl::TForm {
     void buildDesign();  // Form1Design.cpp
     void fullCreation(); // steps 1 to 12 of the creation
     void languagePart(); // steps 13 to 16
+    // Settings[5] to Settings[9] to LameCoder1; a value outside its row leaves its property.
+    void applyMp3Settings();
+    void openTab(int tab); // SettingsPage.cpp
 
     std::unique_ptr<audio::TLameCoder> lameCoder_;
     std::unique_ptr<audio::TCDRIP> cdrip_;

@@ -122,6 +122,7 @@ void TForm1::buildDesign() {
     checkbox6 = make<vcl::TPCheck>(this, "checkbox6", 165, 304, 170, 19);
     CheckBox4 = make<vcl::TPCheck>(this, "CheckBox4", 335, 154, 300, 16);
     CheckBox5 = make<vcl::TPCheck>(this, "CheckBox5", 335, 190, 340, 16);
+    CheckBox4->OnClick = [this](vcl::TObject* s) { CheckBox4Click(s); };
 
     SpeedButton12 = button(this, "SpeedButton12", 360, 288, 115, 22);
     SpeedButton13 = button(this, "SpeedButton13", 336, 200, 89, 20);
@@ -142,6 +143,9 @@ void TForm1::buildDesign() {
     SpeedButton27 = button(this, "SpeedButton27", 340, 80, 130, 20);
     SpeedButton34 = button(this, "SpeedButton34", 340, 100, 130, 20);
     SpeedButton35 = button(this, "SpeedButton35", 340, 120, 130, 20);
+    SpeedButton27->OnClick = [this](vcl::TObject* s) { SpeedButton27Click(s); };
+    SpeedButton34->OnClick = [this](vcl::TObject* s) { SpeedButton34Click(s); };
+    SpeedButton35->OnClick = [this](vcl::TObject* s) { SpeedButton35Click(s); };
     SpeedButton28 = button(this, "SpeedButton28", 168, 136, 92, 22);
     SpeedButton29 = button(this, "SpeedButton29", 352, 136, 92, 22);
     SpeedButton30 = button(this, "SpeedButton30", 352, 115, 92, 22);
@@ -185,6 +189,7 @@ void TForm1::buildDesign() {
     OnPaint = [this](vcl::TObject* s) { FormPaint(s); };
     OnDestroy = [this](vcl::TObject* s) { FormDestroy(s); };
     OnActivate = [this](vcl::TObject* s) { FormActivate(s); };
+    OnShow = [this](vcl::TObject* s) { FormShow(s); };
 }
 
 } // namespace shell

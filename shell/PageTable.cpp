@@ -356,7 +356,7 @@ const Binding FormatBindings[] = {
     click<&F::SpeedButton12, &F::Formating>,
 };
 const Binding SettingsBindings[] = {
-    noClick<&F::SpeedButton12>,
+    click<&F::SpeedButton12, &F::Nastavenia>,
     noChange<&F::ComboBox1>,
 };
 const Binding SecureDeleteBindings[] = {

@@ -29,9 +29,12 @@ void readStartFiles() {
     os::FileMode = os::Access::ReadWrite;
     ProgramDir = os::get<os::Files>().currentDirectory();
     if (ProgramDir.size() > 1 && ProgramDir.back() == '\\') ProgramDir.pop_back();
-    readSettings(settingsPath(), 10);
-    // A block size outside the three is refused here: the copy buffers are sized by it.
+    // The eleventh value is read here too, only to be checked: the creation reads all eleven
+    // again. A block size or colour scheme outside its range is refused before any window
+    // exists, as the language is: the copy buffers and the scheme's files are chosen by them.
+    readSettings(settingsPath(), 11);
     blockSize();
+    schemeName();
     readLangTexts(langFilePath());
 }
 

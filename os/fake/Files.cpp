@@ -261,6 +261,23 @@ bool FakeFiles::deleteFile(const std::string& path) {
     return true;
 }
 
+bool FakeFiles::replaceFile(const std::string& from, const std::string& to) {
+    std::lock_guard lock(mutex_);
+    auto source = nodes_.find(key(from));
+    if (source == nodes_.end() || source->second->folder || source->second->opens) return false;
+    const std::string target = key(to);
+    if (!folderExists(parentOf(target))) return false;
+    if (auto old = nodes_.find(target); old != nodes_.end()) {
+        if (old->second->folder || (old->second->attributes & attr::ReadOnly) || old->second->opens) return false;
+        if (freeSpace_) *freeSpace_ += old->second->bytes.size();
+    }
+    nodes_[target] = source->second;
+    names_[target] = to;
+    nodes_.erase(source);
+    names_.erase(key(from));
+    return true;
+}
+
 std::unique_ptr<File> FakeFiles::openNode(const std::string& path, std::shared_ptr<Node> node,
                                           Access access) {
     if (node->locked) throw InOutError(io::SharingViolation, path);

@@ -43,6 +43,7 @@ class FakeFiles : public Files {
     bool setAttributes(const std::string& path, uint32_t attributes) override;
     bool fileExists(const std::string& path) override;
     bool deleteFile(const std::string& path) override;
+    bool replaceFile(const std::string& from, const std::string& to) override;
     std::unique_ptr<File> open(const std::string& path, Access access) override;
     std::unique_ptr<File> create(const std::string& path) override;
 

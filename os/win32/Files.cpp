@@ -84,6 +84,9 @@ class Win32Files : public Files {
         return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
     }
     bool deleteFile(const std::string& path) override { return DeleteFileA(path.c_str()) != 0; }
+    bool replaceFile(const std::string& from, const std::string& to) override {
+        return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    }
     std::unique_ptr<File> open(const std::string& path, Access access) override {
         DWORD rights = access == Access::Read    ? GENERIC_READ
                        : access == Access::Write ? GENERIC_WRITE

@@ -15,6 +15,7 @@ void installAll() {
     installMessages();
     installRegistry();
     installDrives();
+    installInternet();
 }
 
 } // namespace os::win32

@@ -13,4 +13,5 @@ void installVwin32();     // the VWIN32 device
 void installMessages();   // registered messages, broadcast, window procedures
 void installRegistry();   // the registry
 void installDrives();     // drive types and folder lists
+void installInternet();   // Internet state and download, signature checks, notification area
 } // namespace os::win32

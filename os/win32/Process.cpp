@@ -8,6 +8,8 @@
 #include "os/Shell.h"
 #include "os/win32/Install.h"
 
+#include <vector>
+
 namespace os::win32 {
 
 namespace {
@@ -33,9 +35,14 @@ class Win32Security : public Security {
                 !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
                 return false;
         }
-        alignas(TOKEN_GROUPS) BYTE buffer[1024];
+        // The buffer is as large as the system says the groups need: a fixed size refuses an
+        // administrator who belongs to many groups.
         DWORD needed = 0;
-        BOOL read = GetTokenInformation(token, TokenGroups, buffer, sizeof buffer, &needed);
+        GetTokenInformation(token, TokenGroups, nullptr, 0, &needed);
+        std::vector<TOKEN_GROUPS> storage(needed / sizeof(TOKEN_GROUPS) + 1);
+        BOOL read = needed != 0 &&
+                    GetTokenInformation(token, TokenGroups, storage.data(),
+                                        static_cast<DWORD>(storage.size() * sizeof(TOKEN_GROUPS)), &needed);
         CloseHandle(token);
         if (!read) return false;
 
@@ -49,7 +56,7 @@ class Win32Security : public Security {
         if (!AllocateAndInitializeSid(&authority, static_cast<BYTE>(group.subAuthorities.size()), sub[0],
                                       sub[1], sub[2], sub[3], sub[4], sub[5], sub[6], sub[7], &wanted))
             return false;
-        auto* groups = reinterpret_cast<TOKEN_GROUPS*>(buffer);
+        const TOKEN_GROUPS* groups = storage.data();
         bool found = false;
         for (DWORD i = 0; i < groups->GroupCount && !found; ++i)
             found = EqualSid(groups->Groups[i].Sid, wanted) != 0;

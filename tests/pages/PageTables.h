@@ -151,8 +151,14 @@ inline const std::vector<PageTable> Pages = {
          {"StringGrid1", 168, 165, 274, 134},
          {"SpinEdit1", 265, 136, 82, 23, Text("1"), L(112)},
      }},
-    {"SpeedButton9",
+    {"SpeedButton9", // the general tab, with every setting 0
      {
+         {"Label2", 170, 110, Any, Any, L(193)},
+         {"ComboBox1", 168, 125, 145, 22, L(194)},
+         {"Label3", 170, 165, Any, Any, L(15)},
+         {"ComboBox2", 168, 180, 145, 22, L(21)},
+         {"CheckBox4", 168, 210, 300, 16, L(60)},
+         {"CheckBox5", 168, 230, 340, 16, L(61)},
          {"SpeedButton12", 360, 250, 115, 22, L(27)},
          {"SpeedButton27", 340, 80, 130, 20, L(192)},
          {"SpeedButton34", 340, 100, 130, 20, L(191)},

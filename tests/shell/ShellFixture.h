@@ -8,7 +8,9 @@
 #include "os/Messages.h"
 #include "os/Seam.h"
 #include "os/fake/FakeDrives.h"
+#include "os/fake/FakeInternet.h"
 #include "os/fake/FakeProcess.h"
+#include "os/fake/FakeRegistry.h"
 #include "os/fake/FakeVersion.h"
 #include "os/fake/Files.h"
 #include "shell/Form1.h"
@@ -160,6 +162,9 @@ class ShellFixture : public ::testing::Test {
     os::fake::FakeDrives volumes;
     DriveTypes drives;
     RecordingMessages messages;
+    os::fake::FakeRegistry registry;
+    os::fake::FakeInternet internet;
+    os::fake::FakeSignature signatures;
     os::Scoped<os::Files> f_{files};
     os::Scoped<os::Version> v_{version};
     os::Scoped<os::Process> p_{process};
@@ -169,6 +174,9 @@ class ShellFixture : public ::testing::Test {
     os::Scoped<os::RawVolumes> r_{volumes};
     os::Scoped<os::Drives> d_{drives};
     os::Scoped<os::Messages> m_{messages};
+    os::Scoped<os::Registry> reg_{registry};
+    os::Scoped<os::Internet> i_{internet};
+    os::Scoped<os::Signature> sig_{signatures};
     vcl::headless::HeadlessBackend backend;
     std::unique_ptr<vcl::TApplication> app;
     QuietLame lame;

@@ -75,6 +75,8 @@ TEST_F(StartupTest, ValuesOutsideTheirRangeEndTheStartUpNamingThem) {
     } cases[] = {
         {{0, 6}, "Invalid value 6 in C:\\Velmora\\settings.ini, line 2 (language): allowed are 0 to 5"},
         {{0, 2, 3}, "Invalid value 3 in C:\\Velmora\\settings.ini, line 3 (block size): allowed are 0 to 2"},
+        {{0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 3},
+         "Invalid value 3 in C:\\Velmora\\settings.ini, line 11 (colour scheme): allowed are 0 to 2"},
     };
     installProgramFolder();
     for (const auto& c : cases) {
@@ -82,6 +84,7 @@ TEST_F(StartupTest, ValuesOutsideTheirRangeEndTheStartUpNamingThem) {
         backend.clearRecords();
         EXPECT_EQ(startUp(), 1);
         EXPECT_EQ(messageTexts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(shell::Form1, nullptr) << "no window comes up with a value out of range";
     }
 }
 
