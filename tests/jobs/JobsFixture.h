@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,47 @@ template <class R> std::vector<R> recordsIn(const std::string& bytes) {
     }
     return records;
 }
+
+// The fake files, but the opens of one path go through `openHook` first: a test makes a file
+// that reports another size or fails in its own way.
+struct HookedFiles : os::Files {
+    os::fake::FakeFiles& inner;
+    std::string hookedPath;
+    std::function<std::unique_ptr<os::File>(std::unique_ptr<os::File>)> openHook;
+    explicit HookedFiles(os::fake::FakeFiles& f) : inner(f) {}
+    std::string currentDirectory() override { return inner.currentDirectory(); }
+    bool setCurrentDirectory(const std::string& p) override { return inner.setCurrentDirectory(p); }
+    std::optional<uint32_t> attributes(const std::string& p) override { return inner.attributes(p); }
+    bool setAttributes(const std::string& p, uint32_t a) override { return inner.setAttributes(p, a); }
+    bool fileExists(const std::string& p) override { return inner.fileExists(p); }
+    bool deleteFile(const std::string& p) override { return inner.deleteFile(p); }
+    std::unique_ptr<os::File> open(const std::string& p, os::Access a) override {
+        if (p == hookedPath) return openHook(inner.has(p) ? inner.open(p, a) : nullptr);
+        return inner.open(p, a);
+    }
+    std::unique_ptr<os::File> create(const std::string& p) override { return inner.create(p); }
+    std::vector<os::FoundEntry> search(const std::string& p) override { return inner.search(p); }
+    bool createFolder(const std::string& p) override { return inner.createFolder(p); }
+};
+
+// A file that passes everything to another but reports `extra` bytes more than it has.
+class LongerFile : public os::File {
+  public:
+    LongerFile(std::unique_ptr<os::File> inner, std::uint64_t extra)
+        : inner_(std::move(inner)), extra_(extra) {}
+    const std::string& path() const override { return inner_->path(); }
+    uint64_t size() override { return inner_->size() + extra_; }
+    uint64_t position() override { return inner_->position(); }
+    void seek(uint64_t p) override { inner_->seek(p); }
+    std::optional<size_t> tryRead(std::span<std::byte> b) override { return inner_->tryRead(b); }
+    void write(std::span<const std::byte> b) override { inner_->write(b); }
+    void truncate() override { inner_->truncate(); }
+    void flush() override { inner_->flush(); }
+
+  private:
+    std::unique_ptr<os::File> inner_;
+    std::uint64_t extra_;
+};
 
 class JobsFixture : public pages_test::PagesFixture {
   protected:

@@ -115,24 +115,12 @@ TEST_F(StartChecks, ATargetWithoutADriveLetterIsMeasuredOnItsVolumesRoot) {
 
 TEST_F(StartChecks, ASourceOf2GiBOrMoreIsRefusedBeforeAnythingStarts) {
     files.addFile("E:\\huge.bin", "");
-    // The fake's open of this one path gives a file of 2 GiB.
-    struct Wrapping : os::Files {
-        os::fake::FakeFiles& inner;
-        explicit Wrapping(os::fake::FakeFiles& f) : inner(f) {}
-        std::string currentDirectory() override { return inner.currentDirectory(); }
-        bool setCurrentDirectory(const std::string& p) override { return inner.setCurrentDirectory(p); }
-        std::optional<uint32_t> attributes(const std::string& p) override { return inner.attributes(p); }
-        bool setAttributes(const std::string& p, uint32_t a) override { return inner.setAttributes(p, a); }
-        bool fileExists(const std::string& p) override { return inner.fileExists(p); }
-        bool deleteFile(const std::string& p) override { return inner.deleteFile(p); }
-        std::unique_ptr<os::File> open(const std::string& p, os::Access a) override {
-            if (p == "E:\\huge.bin") return std::make_unique<HugeFile>(p);
-            return inner.open(p, a);
-        }
-        std::unique_ptr<os::File> create(const std::string& p) override { return inner.create(p); }
-        std::vector<os::FoundEntry> search(const std::string& p) override { return inner.search(p); }
-        bool createFolder(const std::string& p) override { return inner.createFolder(p); }
-    } wrapping(files);
+    // The one path opens as a file of 2 GiB.
+    HookedFiles wrapping(files);
+    wrapping.hookedPath = "E:\\huge.bin";
+    wrapping.openHook = [](std::unique_ptr<os::File>) -> std::unique_ptr<os::File> {
+        return std::make_unique<HugeFile>("E:\\huge.bin");
+    };
     os::Scoped<os::Files> scoped(wrapping);
     volumes.drive('C').setSpaceInBytes(std::uint64_t{1} << 40, std::uint64_t{1} << 40);
     fillCopyPage("E:\\huge.bin", "C:\\out.bin");
