@@ -8,6 +8,7 @@
 #include "os/Messages.h"
 #include "os/Seam.h"
 #include "os/fake/FakeDrives.h"
+#include "os/fake/FakePower.h"
 #include "os/fake/FakeInternet.h"
 #include "os/fake/FakeProcess.h"
 #include "os/fake/FakeRegistry.h"
@@ -162,6 +163,8 @@ class ShellFixture : public ::testing::Test {
     os::fake::FakeDrives volumes;
     DriveTypes drives;
     RecordingMessages messages;
+    os::fake::FakePower power;
+    os::fake::FakeClock clock;
     os::fake::FakeRegistry registry;
     os::fake::FakeInternet internet;
     os::fake::FakeSignature signatures;
@@ -174,6 +177,8 @@ class ShellFixture : public ::testing::Test {
     os::Scoped<os::RawVolumes> r_{volumes};
     os::Scoped<os::Drives> d_{drives};
     os::Scoped<os::Messages> m_{messages};
+    os::Scoped<os::Power> pw_{power};
+    os::Scoped<os::Clock> cl_{clock};
     os::Scoped<os::Registry> reg_{registry};
     os::Scoped<os::Internet> i_{internet};
     os::Scoped<os::Signature> sig_{signatures};
