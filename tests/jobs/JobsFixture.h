@@ -57,6 +57,9 @@ struct HookedFiles : os::Files {
     bool setAttributes(const std::string& p, uint32_t a) override { return inner.setAttributes(p, a); }
     bool fileExists(const std::string& p) override { return inner.fileExists(p); }
     bool deleteFile(const std::string& p) override { return inner.deleteFile(p); }
+    bool replaceFile(const std::string& from, const std::string& to) override {
+        return inner.replaceFile(from, to);
+    }
     std::unique_ptr<os::File> open(const std::string& p, os::Access a) override {
         if (p == hookedPath) return openHook(inner.has(p) ? inner.open(p, a) : nullptr);
         return inner.open(p, a);
