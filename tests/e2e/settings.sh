@@ -122,37 +122,37 @@ stop
 rm -f "$prog/update.ini"
 
 # ---- the media manager -----------------------------------------------------------------------
-tray_icons() { # the notification area's width in icons (0 without the window)
-  local id
-  id=$(xdotool search --onlyvisible --name "Wine System Tray" 2>/dev/null | head -1) || { echo 0; return; }
-  [ -n "$id" ] || { echo 0; return; }
-  xdotool getwindowgeometry "$id" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p'
+tray_window() { xdotool search --onlyvisible --name "Wine System Tray" 2>/dev/null | head -1; }
+tray_shot() { # tray_shot NAME: the notification area's window alone, as a picture
+  local id; id=$(tray_window)
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$shots/$1.png"
 }
 (cd "$prog" && $WINE norvane.exe >/dev/null 2>&1; echo $? > "$VELMORA_SCRATCH/manager-exit") &
 manager=$!
-for _ in $(seq 100); do [ "$(tray_icons)" != 0 ] && break; sleep 0.2; done
-width=$(tray_icons)
-[ "$width" != 0 ] || fail "no icon in the notification area"
-shoot manager-icon
+for _ in $(seq 100); do [ -n "$(tray_window)" ] && break; sleep 0.2; done
+[ -n "$(tray_window)" ] || fail "no icon in the notification area"
+sleep 1; shoot manager-icon; tray_shot tray-one
 second=0; (cd "$prog" && timeout 60 $WINE norvane.exe >/dev/null 2>&1) || second=$?
 expect "exit code of a second media manager" "$second" 0
-sleep 1
-expect "notification area after a second instance" "$(tray_icons)" "$width"
+sleep 1; tray_shot tray-after-second
+expect "pixels changed in the notification area by a second instance" \
+  "$(compare -metric AE "$shots/tray-one.png" "$shots/tray-after-second.png" null: 2>&1 || true)" 0
 
 # The start item: zorvik comes up visible although the start asks for it hidden.
-tray=$(xdotool search --onlyvisible --name "Wine System Tray" | head -1)
-eval "$(xdotool getwindowgeometry --shell "$tray")"
-xdotool mousemove $((X + 8)) $((Y + 8)) click 3
+# The icon sits at the left of the window's client area, below its caption.
+eval "$(xdotool getwindowgeometry --shell "$(tray_window)")"
+icon_x=$((X + 13)) icon_y=$((Y + HEIGHT - 12))
+xdotool mousemove "$icon_x" "$icon_y" click 3
 sleep 0.5; shoot manager-menu
 vd menu 0 || fail "no menu at the icon"
 vd -t 30 wait "$title" || fail "the start item did not bring up a visible zorvik"
 sleep 0.5; shoot manager-started
-zorvik=$(pgrep -f 'zorvik\.exe' | head -1)
 vd click "$title" Image2 || fail "close icon not clickable"
 vd -t 10 gone "$title" || fail "zorvik did not end"
 
 # The close item ends the media manager and takes its icon away.
-xdotool mousemove $((X + 8)) $((Y + 8)) click 1
+xdotool mousemove "$icon_x" "$icon_y" click 1
 sleep 0.5
 vd menu 2 || fail "no close item"
 for _ in $(seq 100); do kill -0 "$manager" 2>/dev/null || break; sleep 0.1; done
