@@ -42,6 +42,7 @@ Tid3form::Tid3form(vcl::TComponent* owner) : vcl::TForm(owner, "id3form") {
     id3form = this;
     setBorderStyle(vcl::bsNone);
     setClientSize(300, 220);
+    setCaption(Id3FormTitle);
     SpeedButton1 = place<vcl::TSpeedButton>(this, "SpeedButton1", 10, 190, 100, 22);
     SpeedButton2 = place<vcl::TSpeedButton>(this, "SpeedButton2", 120, 190, 100, 22);
     for (auto* button : {SpeedButton1, SpeedButton2})

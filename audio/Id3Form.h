@@ -19,6 +19,9 @@ inline constexpr const char* DefaultCommentFile = "comment.ini";
 // The dialog's background picture, loaded once by its creation.
 extern vcl::TBitmap Id3Bitmap;
 
+// The dialog's window title: borderless, it shows nowhere, but names the window for the system.
+inline constexpr const char* Id3FormTitle = "ID3";
+
 class Tid3form : public vcl::TForm {
   public:
     explicit Tid3form(vcl::TComponent* owner);
