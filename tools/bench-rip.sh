@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The cost of ripping: a simulated track (5 minutes unless given) ripped under Wine through the
-# ripper component, our CD library's extraction with jitter correction, the program's message
-# pump after every chunk and LAME_ENC.DLL, against encoding the same PCM through TLameCoder
-# alone (the PCM already in memory). Both with the component's default settings (128 kbit/s
+# The cost of ripping: a track of the simulated signal (5 minutes unless given) ripped under Wine
+# through the ripper component, our CD library's extraction with jitter correction (its
+# overlapping reads and seam search), the program's message pump after every chunk and
+# LAME_ENC.DLL, against encoding the same PCM through TLameCoder alone. In both the signal is
+# computed before the clock starts: the drive's reads are copies from it. Both with the component's default settings (128 kbit/s
 # CBR, stereo, 44100 Hz). Prints both times and their ratio from one run; the goal is a rip at
 # most 1.2 times the encoding alone. A benchmark, not a test.
 #   tools/bench-rip.sh [BUILD_DIR] [MINUTES]      (defaults: build, 5)

@@ -1,23 +1,59 @@
-// Rips one simulated track through the ripper component, our CD library's logic and
-// LAME_ENC.DLL, with the program's message pump after every chunk, then encodes the same PCM
+// Rips one track of the simulated signal through the ripper component, our CD library's
+// extraction with jitter correction and LAME_ENC.DLL, with the program's message pump after
+// every chunk, then encodes the same PCM
 // through TLameCoder alone, and prints the two times in seconds (rip, then encode). Used by
 // tools/bench-rip.sh.
 //   rip_bench.exe SECTORS OUTDIR
 #include "audio/CDRIP.h"
 #include "audio/LameCoder.h"
 #include "os/win32/Install.h"
-#include "tests/audiopage/SimulatedDisc.h"
 #include "tests/cdrip/InProcessCDRip.h"
+#include "tests/cdrip/SimulatedDrive.h"
 #include "vcl/Application.h"
 #include "vcl/win32/Install.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
+
+// One drive whose disc is the simulated signal computed beforehand, so that a read costs what
+// a drive's transfer costs the program (a copy), not the signal's computation.
+class MemoryDisc : public cdrip::DriveSource, public cdrip::Device {
+  public:
+    explicit MemoryDisc(std::uint32_t sectors)
+        : sectors_(sectors), bytes_(cdrip::testing::signalBytes(0, sectors - 1)) {}
+    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+
+    std::vector<char> cdromLetters() override { return {'Q'}; }
+    std::unique_ptr<cdrip::Device> open(char) override { return std::make_unique<View>(*this); }
+    bool readToc(std::vector<cdrip::TocEntry>& entries) override {
+        entries = {{0, 0x10, 1}, {sectors_, 0x10, 0xAA}};
+        return true;
+    }
+    bool readAudio(std::uint32_t first, std::uint32_t count, std::uint8_t* out) override {
+        if (first + count > sectors_) return false;
+        std::memcpy(out, bytes_.data() + std::size_t(first) * cdrip::kSectorBytes,
+                    std::size_t(count) * cdrip::kSectorBytes);
+        return true;
+    }
+
+  private:
+    struct View : cdrip::Device {
+        explicit View(MemoryDisc& d) : disc(d) {}
+        bool readToc(std::vector<cdrip::TocEntry>& e) override { return disc.readToc(e); }
+        bool readAudio(std::uint32_t f, std::uint32_t c, std::uint8_t* o) override {
+            return disc.readAudio(f, c, o);
+        }
+        MemoryDisc& disc;
+    };
+    std::uint32_t sectors_;
+    std::vector<std::uint8_t> bytes_;
+};
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -41,9 +77,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    cdrip::testing::SimulatedDrives drives;
-    cdrip::testing::loadSimulatedDisc(drives.add('Q'), {sectors});
-    cdrip::testing::InProcessCDRip library(drives);
+    MemoryDisc disc(sectors);
+    cdrip::testing::InProcessCDRip library(disc);
     audio::TLameCoder ripCoder(*lame);
     audio::TCDRIP ripper(library, {}, [] { vcl::Application->ProcessMessages(); });
     ripper.SetCoder(&ripCoder);
@@ -53,7 +88,7 @@ int main(int argc, char** argv) {
     const double rip = secondsSince(start);
 
     // The same PCM, in memory before the clock starts, through the encoder alone.
-    const std::vector<std::uint8_t> bytes = cdrip::testing::signalBytes(0, sectors - 1);
+    const std::vector<std::uint8_t>& bytes = disc.bytes();
     std::vector<std::int16_t> pcm(bytes.size() / 2);
     for (std::size_t i = 0; i < pcm.size(); ++i)
         pcm[i] = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));

@@ -54,7 +54,7 @@ type_tag() { # ARTIST TITLE ALBUM GENRE YEAR COMMENT
   vd type "$dialog" SpinEdit1 "$5"
   [ "$6" = - ] || vd type "$dialog" LabeledEdit4 "$6" # "-": the comment box is left as shown
   vd click "$dialog" SpeedButton1
-  vd -t 10 gone "$dialog" || fail "OK did not close the tag dialog"
+  vd -t 10 gone "$dialog" || { fail "OK did not close the tag dialog"; vd key "$dialog" LabeledEdit1 ESCAPE || true; }
 }
 
 schemes=(classic nature banana)
@@ -81,8 +81,7 @@ for s in 0 1 2; do
     vd tick "$title" CheckListBox1 1 2 || fail "line 3 not ticked"
     vd type "$title" Edit1 "$(winpath "$music")"
     vd click "$title" SpeedButton16 || fail "rip button not clickable"
-    sleep 0.3; shoot "$scheme-ripping"
-    for _ in $(seq 600); do [ "$(vd enabled "$title" SpeedButton16)" = 1 ] && break; sleep 0.2; done
+    for _ in $(seq 120); do [ "$(vd enabled "$title" SpeedButton16)" = 1 ] && break; sleep 0.5; done
     expect "rip button enabled after the rip" "$(vd enabled "$title" SpeedButton16)" 1
     expect "stop button disabled after the rip" "$(vd enabled "$title" SpeedButton17)" 0
     expect "menu enabled after the rip" "$(vd enabled "$title" SpeedButton1)" 1
