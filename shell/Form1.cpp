@@ -1,6 +1,9 @@
 #include "shell/Form1.h"
 
 #include "audio/AudioPage.h"
+#include "engines/CopyJobs.h"
+#include "shell/Pages.h"
+
 #include "audio/CDRIP.h"
 #include "audio/Id3Form.h"
 #include "audio/LameCoder.h"
@@ -21,6 +24,7 @@ TForm1::TForm1(vcl::TComponent* owner, audio::LameLibrary& lame, audio::CDRipLib
     : vcl::TForm(owner, "Form1") {
     Form1 = this;
     buildDesign();
+    copyJobs_ = std::make_unique<engines::CopyJobs>(jobWindow());
     lameCoder_ = std::make_unique<audio::TLameCoder>(lame);
     LameCoder1 = lameCoder_.get();
     // The window's encoder marks every frame private, copyrighted and original, and asks for
@@ -61,6 +65,30 @@ TForm1::TForm1(vcl::TComponent* owner, audio::LameLibrary& lame, audio::CDRipLib
         .umozni = [this] { umozni(); },
         .TagDialog = [] { return audio::id3form; },
     });
+}
+
+engines::JobWindow TForm1::jobWindow() {
+    engines::JobWindow w;
+    w.start = SpeedButton13;
+    w.pause = SpeedButton14;
+    w.move = CheckBox1;
+    w.idle = CheckBox2;
+    w.summary = CheckBox3;
+    w.powerOff = checkbox6;
+    w.gauge = Gauge1;
+    w.sizeLine = Label4;
+    w.source = Edit1;
+    w.target = Edit2;
+    w.files = CheckListBox1;
+    w.drive = DriveComboBox1;
+    w.filter = FilterComboBox1;
+    w.outline = DirectoryOutline1;
+    w.menuButton = SpeedButton4;
+    w.watcher = Timer2;
+    w.lockMenu = [this] { znemozni(); };
+    w.unlockMenu = [this] { umozni(); };
+    w.wholeMediumPageShown = [this] { return IsWholeMediumPage(*this); };
+    return w;
 }
 
 TForm1::~TForm1() {
