@@ -16,14 +16,9 @@ rm -rf "$shots" "$music"; mkdir -p "$shots" "$music"
 bash "$root/tools/assemble.sh" "$bin" "$prog"
 cp "$bin/simulated/CDRip.dll" "$prog/CDRip.dll"
 export VELMORA_SIMULATED_DISC=750,600,900
-title="Velmora 3.1"
+. "$root/tests/e2e/common.sh"
 dialog="ID3"
-vd() { $WINE "$bin/vdriver.exe" "$@"; }
 winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-expect() { [ "$2" = "$3" ] || fail "$1: got \"$2\", wanted \"$3\""; }
-shoot() { import -window root "$shots/$1.png"; }
 
 start() { # start SCHEME
   sed -i "11s/.*/$1\r/" "$prog/settings.ini"

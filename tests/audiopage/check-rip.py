@@ -30,7 +30,6 @@ if data[-128:] != want:
     faults.append(f"tag is {data[-128:]!r}, wanted {want!r}")
 
 # The first frame header: skip nothing, the ripper writes frames from byte 0.
-at = 0
 if data[0] != 0xFF or data[1] & 0xE0 != 0xE0:
     faults.append(f"no frame header at the start: {data[:4].hex()}")
 else:
