@@ -182,7 +182,7 @@ TEST_F(ManagerTest, AShortLanguageFileLeavesTheLaterCaptionsEmpty) {
 }
 
 TEST_F(ManagerTest, MissingFilesLeaveTheIconWithTheFirstTitleAndAnEmptyMenu) {
-    for (const std::string missing : {Dir + "\\settings.ini", Dir + "\\lang\\manager.svk"}) {
+    for (const std::string& missing : {Dir + "\\settings.ini", Dir + "\\lang\\manager.svk"}) {
         SCOPED_TRACE(missing);
         restart();
         files.deleteFile(missing);
