@@ -106,6 +106,15 @@ bool FakeFiles::folderExists(const std::string& k) const {
     return it != nodes_.end() && it->second->folder;
 }
 
+void FakeFiles::nameParents(const std::string& path) {
+    std::string p = path;
+    for (auto slash = p.find_last_of("\\/"); slash != std::string::npos && slash > 2;
+         slash = p.find_last_of("\\/")) {
+        p = p.substr(0, slash);
+        names_.emplace(key(p), p);
+    }
+}
+
 void FakeFiles::makeParents(const std::string& k) {
     for (std::string p = parentOf(k); !p.empty() && !isDriveRoot(p); p = parentOf(p)) {
         auto& node = nodes_[p];
@@ -139,6 +148,7 @@ FakeFiles& FakeFiles::addFile(const std::string& path, const std::string& conten
     if (!contents.empty()) std::memcpy(node->bytes.data(), contents.data(), contents.size());
     nodes_[k] = node;
     names_[k] = path;
+    nameParents(path);
     return *this;
 }
 
@@ -152,6 +162,7 @@ FakeFiles& FakeFiles::addFolder(const std::string& path) {
     node->attributes = attr::Directory;
     nodes_[k] = node;
     names_[k] = path;
+    nameParents(path);
     return *this;
 }
 
@@ -314,7 +325,8 @@ std::vector<FoundEntry> FakeFiles::search(const std::string& pattern) {
             if (MatchesPattern(dots, wanted)) found.push_back({0, {dots, attr::Directory, 0}});
     for (auto& [nodeKey, node] : nodes_) {
         if (nodeKey.size() <= folder.size() || parentOf(nodeKey) != folder) continue;
-        const std::string& added = names_[nodeKey];
+        auto named = names_.find(nodeKey);
+        const std::string& added = named != names_.end() ? named->second : nodeKey;
         std::string name = added.substr(added.find_last_of("\\/") + 1);
         if (!MatchesPattern(name, wanted)) continue;
         found.push_back({node->order, {name, node->attributes, node->bytes.size()}});

@@ -66,6 +66,7 @@ class FakeFiles : public Files {
     Node* find(const std::string& path);
     const Node* find(const std::string& path) const;
     void makeParents(const std::string& key);
+    void nameParents(const std::string& path); // folders made by makeParents keep their case
     bool folderExists(const std::string& key) const;
     std::unique_ptr<File> openNode(const std::string& path, std::shared_ptr<Node> node, Access access);
 
