@@ -180,7 +180,8 @@ bool ImageJobs::startDriveToImage(bool resume) {
     }
     // A resume asks for room for the whole volume again, not only for what remains.
     const std::uint64_t volume = sectors * chosen.BytesPerSector;
-    const std::uint64_t free = DriveInfo.FreeClusters * DriveInfo.SectorsPerCluster * DriveInfo.BytesPerSector;
+    const std::uint64_t free =
+        DriveInfo.FreeClusters * DriveInfo.SectorsPerCluster * DriveInfo.BytesPerSector;
     if (volume > free) {
         inform(text::NoRoomForImage);
         return false;
@@ -268,8 +269,8 @@ namespace {
 
 // After a step that could not be read whole: each sector read again alone, so that only the
 // sectors that cannot be read become filler.
-void readSectorBySector(std::uint8_t drive, std::uint32_t first, std::uint32_t count, std::uint32_t bytesPerSector,
-                        std::span<std::uint8_t> step) {
+void readSectorBySector(std::uint8_t drive, std::uint32_t first, std::uint32_t count,
+                        std::uint32_t bytesPerSector, std::span<std::uint8_t> step) {
     for (std::uint32_t i = 0; i < count; ++i) {
         auto sector = step.subspan(std::size_t{i} * bytesPerSector, bytesPerSector);
         if (!disk::ReadSectors(drive, first + i, 1, sector.data())) FillSector(sector);

@@ -21,10 +21,10 @@ namespace engines {
 // What the image start and the direction buttons touch of the page beside the protocol's
 // controls (drive box and image file name come from the JobWindow).
 struct ImagePage {
-    vcl::TSpeedButton* toImage = nullptr; // SpeedButton32: bold = drive to image file
-    vcl::TSpeedButton* toDrive = nullptr; // SpeedButton33
-    vcl::TLabel* direction = nullptr;     // Label6
-    vcl::TLabel* fileLabel = nullptr;     // Label2
+    vcl::TSpeedButton* toImage = nullptr;   // SpeedButton32: bold = drive to image file
+    vcl::TSpeedButton* toDrive = nullptr;   // SpeedButton33
+    vcl::TLabel* direction = nullptr;       // Label6
+    vcl::TLabel* fileLabel = nullptr;       // Label2
     vcl::TOpenDialog* saveDialog = nullptr; // SaveDialog1
 };
 

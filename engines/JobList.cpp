@@ -82,7 +82,8 @@ char throughSwap(char letter) {
 // A drive side as the record holds it: the field shows it as `prefix` + letter while the loaded
 // side was a drive; any other text is saved as it stands.
 ShortString savedSide(const std::string& field, const ShortString& loaded, const std::string& prefix) {
-    if (IsDriveSide(loaded) && field.size() == prefix.size() + 1 && field.compare(0, prefix.size(), prefix) == 0)
+    if (IsDriveSide(loaded) && field.size() == prefix.size() + 1 &&
+        field.compare(0, prefix.size(), prefix) == 0)
         return DriveSide(static_cast<char>(std::toupper(static_cast<unsigned char>(field.back()))));
     return field;
 }
@@ -185,7 +186,8 @@ void ContinueSelectedJob(const JobListPage& page) {
         }
         if (!asked(text::AskSourceChanged)) return;
     }
-    if (isPath(target) && state == LangTexts[text::StateTargetMismatch] && !asked(text::AskTargetMismatch)) return;
+    if (isPath(target) && state == LangTexts[text::StateTargetMismatch] && !asked(text::AskTargetMismatch))
+        return;
 
     // The job stays in the list until its start has begun the worker: a start that refuses, or
     // whose question is answered No, must not cost the user the point reached.

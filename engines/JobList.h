@@ -22,11 +22,11 @@ namespace engines {
 
 // What the page's handlers touch of the main window.
 struct JobListPage {
-    vcl::TCheckListBox* list = nullptr;  // CheckListBox1: line i stands for record i
-    vcl::TLabel* sizes = nullptr;        // Label2
-    vcl::TLabel* state = nullptr;        // Label3: LangTexts[68] + the state
-    vcl::TLabeledEdit* source = nullptr; // LabeledEdit1
-    vcl::TLabeledEdit* target = nullptr; // LabeledEdit2
+    vcl::TCheckListBox* list = nullptr;   // CheckListBox1: line i stands for record i
+    vcl::TLabel* sizes = nullptr;         // Label2
+    vcl::TLabel* state = nullptr;         // Label3: LangTexts[68] + the state
+    vcl::TLabeledEdit* source = nullptr;  // LabeledEdit1
+    vcl::TLabeledEdit* target = nullptr;  // LabeledEdit2
     vcl::TDriveComboBox* drive = nullptr; // DriveComboBox1: the drive of a resumed image job
     vcl::TEdit* imageFile = nullptr;      // Edit2: its image file
     vcl::TSpeedButton* pause = nullptr;   // SpeedButton14: enabled once a resumed job runs

@@ -35,8 +35,8 @@ constexpr int MediumCopyCannotGoOn = 227; // followed by the error; a whole-medi
 constexpr int TooManyRecordsToDelete = 228;
 
 // The disk-image page and its start.
-constexpr int ImageFileLabel = 54;      // Label2, drive to image file
-constexpr int ImageFilters = 55;        // with 155: the save dialog's filter on this page
+constexpr int ImageFileLabel = 54; // Label2, drive to image file
+constexpr int ImageFilters = 55;   // with 155: the save dialog's filter on this page
 constexpr int NoImageFileNamed = 133;
 constexpr int ImageNotCreated = 134;
 constexpr int ImageOnChosenDrive = 135;

@@ -66,7 +66,8 @@ class Win32RawVolumes : public RawVolumes {
         // Some volumes (an image file behind a device link) refuse the control but know their
         // size as a file does.
         LARGE_INTEGER size{};
-        if (GetFileSizeEx(h.get(), &size) && size.QuadPart > 0) return static_cast<std::uint64_t>(size.QuadPart);
+        if (GetFileSizeEx(h.get(), &size) && size.QuadPart > 0)
+            return static_cast<std::uint64_t>(size.QuadPart);
         return std::nullopt;
     }
 };

@@ -85,7 +85,8 @@ class ImageFixture : public PagesFixture {
     std::vector<engines::TCopyJob> storedJobs() {
         std::vector<engines::TCopyJob> jobs;
         const std::string bytes = files.contents(JobPath);
-        for (std::size_t at = 0; at + engines::CopyJobRecordSize <= bytes.size(); at += engines::CopyJobRecordSize) {
+        for (std::size_t at = 0; at + engines::CopyJobRecordSize <= bytes.size();
+             at += engines::CopyJobRecordSize) {
             engines::CopyJobBytes b;
             std::copy_n(reinterpret_cast<const std::uint8_t*>(bytes.data() + at), b.size(), b.begin());
             jobs.push_back(engines::unpackCopyJob(b));

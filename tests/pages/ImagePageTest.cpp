@@ -92,8 +92,11 @@ TEST_F(ImageFixture, AnAudioCdIsRefusedInAnyCaseOfLabelAndFileSystem) {
         const char* label;
         const char* fileSystem;
         bool refused;
-    } cases[] = {{"Audio CD", "CDFS", true},  {"AUDIO CD", "cdfs", true}, {"audio cd", "CdFs", true},
-                 {"Audio CD", "UDF", false},  {"Data CD", "CDFS", false}};
+    } cases[] = {{"Audio CD", "CDFS", true},
+                 {"AUDIO CD", "cdfs", true},
+                 {"audio cd", "CdFs", true},
+                 {"Audio CD", "UDF", false},
+                 {"Data CD", "CDFS", false}};
     for (const auto& c : cases) {
         volumes.addDrive('D').setIdentity(0x9ABC, c.label, c.fileSystem).setGeometry(2048, 1, 10, 0);
         imagePage('D', "");
@@ -156,7 +159,8 @@ TEST_F(ImageFixture, AMediumListedTwiceIsAskedTwiceAndNoToEitherEndsTheStart) {
         std::vector<int> answers;
         std::size_t asked;
         bool starts;
-    } cases[] = {{{vcl::mrNo}, 1, false}, {{vcl::mrYes, vcl::mrNo}, 2, false}, {{vcl::mrYes, vcl::mrYes}, 2, true}};
+    } cases[] = {
+        {{vcl::mrNo}, 1, false}, {{vcl::mrYes, vcl::mrNo}, 2, false}, {{vcl::mrYes, vcl::mrYes}, 2, true}};
     for (const auto& c : cases) {
         files.deleteFile(ImagePath);
         imagePage();

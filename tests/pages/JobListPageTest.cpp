@@ -152,7 +152,14 @@ TEST_F(JobListFixture, ContinueAsksItsQuestionsAndEachAnswerDoesWhatItSays) {
         {"target off, no", 3000, 5, 3000, {vcl::mrNo}, {188}, true, false},
         {"target off, yes", 3000, 5, 3000, {vcl::mrYes, vcl::mrYes}, {188, 63}, false, true},
         {"two differences: no question of its own", 2000, 5, 3000, {vcl::mrYes}, {63}, false, true},
-        {"in order: the start's own question, no keeps the job", 3000, 512, 3000, {vcl::mrNo}, {63}, true, false},
+        {"in order: the start's own question, no keeps the job",
+         3000,
+         512,
+         3000,
+         {vcl::mrNo},
+         {63},
+         true,
+         false},
     };
     for (const auto& c : cases) {
         files.deleteFile(src);
