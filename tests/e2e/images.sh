@@ -38,8 +38,8 @@ choose_drive() {
 records() { python3 -c 'import os,sys; print(os.path.getsize(sys.argv[1]) // 536)' "$prog/databaza.qrv"; }
 
 # The image the program should make: the sectors that touch an unreadable range are zeros (the
-# filler of the settings' first line, 0).
-python3 - "$VELMORA_IMAGE_Q" "$VELMORA_BAD_RANGES" "$VELMORA_SCRATCH/expected.img" <<'PY'
+# filler of the settings' first line, 0). The damaged-read library stays out of this one read.
+LD_PRELOAD= python3 - "$VELMORA_IMAGE_Q" "$VELMORA_BAD_RANGES" "$VELMORA_SCRATCH/expected.img" <<'PY'
 import sys
 src, ranges, out = sys.argv[1], sys.argv[2], sys.argv[3]
 data = bytearray(open(src, 'rb').read())
