@@ -303,13 +303,14 @@ void ImageEx::Execute() {
     const std::uint32_t bytesPerSector = info.BytesPerSector;
     const std::uint8_t drive = driveNumber(letter);
     auto& files = os::get<os::Files>();
+    bool completed = false;
     try {
         auto image = files.fileExists(file) ? files.open(file, os::Access::ReadWrite) : files.create(file);
         image->seek(std::uint64_t{jobPosition().load()} * bytesPerSector);
         std::vector<std::uint8_t> buffer(std::size_t{ImageStep} * bytesPerSector);
         const std::uint32_t size = jobSectors(VolumeSectors(letter, info));
         jobSize().store(size);
-        runSteps(jobs_, size, applied, [&](std::uint32_t first, std::uint32_t count) {
+        completed = runSteps(jobs_, size, applied, [&](std::uint32_t first, std::uint32_t count) {
             std::span<std::uint8_t> step(buffer.data(), std::size_t{count} * bytesPerSector);
             if (!disk::ReadSectors(drive, first, static_cast<std::uint16_t>(count), step.data())) {
                 SetMarker();
@@ -322,7 +323,9 @@ void ImageEx::Execute() {
         jobs_.reportFailure(text::JobCannotGoOn, error.what());
         return;
     }
-    if (MarkerSet()) CopyJob.Source = std::string(1, letter);
+    // A stopped job is being stored by the stop handler at this moment: its drive side must keep
+    // its two-letter form, or the stored job would read as a file job.
+    if (completed && MarkerSet()) CopyJob.Source = std::string(1, letter);
     jobs_.showEnd();
     jobs_.powerOffOption();
 }

@@ -358,6 +358,7 @@ class GatedReads : public RawVolumesWrapper {
 TEST_F(ImageFixture, StopMidwayStoresTheJobWithThePositionReached) {
     GatedReads gate(volumes, 64 * SectorBytes);
     os::Scoped<os::RawVolumes> slot(gate);
+    driveE().markUnreadable(10 * SectorBytes, 1);
     imagePage();
     ASSERT_TRUE(form->SpeedButton13->handleClick());
     ASSERT_TRUE(gate.reached());
@@ -371,7 +372,12 @@ TEST_F(ImageFixture, StopMidwayStoresTheJobWithThePositionReached) {
     EXPECT_EQ(jobs[0].Position, 64u);
     EXPECT_EQ(jobs[0].Size, 100u);
     // The worker finished the step in hand and stopped there.
-    EXPECT_EQ(files.contents(ImagePath), driveBytes(driveE(), 0, 96 * SectorBytes));
+    std::string expected = driveBytes(driveE(), 0, 96 * SectorBytes);
+    expected.replace(10 * SectorBytes, SectorBytes, zeros(SectorBytes));
+    EXPECT_EQ(files.contents(ImagePath), expected);
+    // With the marker set, the job the stop handler stores keeps its drive side whole.
+    EXPECT_TRUE(engines::MarkerSet());
+    EXPECT_EQ(engines::CopyJob.Source, "EE");
 }
 
 // ---- image file to drive -------------------------------------------------------------------------
