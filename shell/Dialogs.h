@@ -2,6 +2,7 @@
 // the ID3 tag dialog. Their controls and handlers belong to the copy engines and the audio page.
 #pragma once
 
+#include "audio/Id3Form.h"
 #include "vcl/Form.h"
 
 namespace shell {
@@ -12,13 +13,10 @@ class TForm2 : public vcl::TForm {
     ~TForm2() override;
 };
 
-class Tid3form : public vcl::TForm {
-  public:
-    explicit Tid3form(vcl::TComponent* owner);
-    ~Tid3form() override;
-};
+// The tag dialog lives with the audio page.
+using audio::id3form;
+using audio::Tid3form;
 
 extern TForm2* Form2;
-extern Tid3form* id3form;
 
 } // namespace shell

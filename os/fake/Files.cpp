@@ -343,12 +343,7 @@ bool FakeFiles::createFolder(const std::string& path) {
     auto k = key(path);
     if (folderExists(k)) return true;
     if (nodes_.count(k) || !folderExists(parentOf(k))) return false;
-    auto node = std::make_shared<Node>();
-    node->order = ++added_;
-    node->folder = true;
-    node->attributes = attr::Directory;
-    nodes_[k] = node;
-    names_[k] = path;
+    addFolder(path);
     return true;
 }
 

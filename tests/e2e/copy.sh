@@ -16,12 +16,7 @@ prog="$VELMORA_SCRATCH/program"
 S="$VELMORA_SCRATCH/drive-s" T="$VELMORA_SCRATCH/drive-t" W="$VELMORA_SCRATCH/drive-w"
 rm -rf "$shots"; mkdir -p "$shots"
 bash "$root/tools/assemble.sh" "$bin" "$prog"
-title="Velmora 3.1"
-vd() { $WINE "$bin/vdriver.exe" "$@"; }
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-expect() { [ "$2" = "$3" ] || fail "$1: got \"$2\", wanted \"$3\""; }
-shoot() { import -window root "$shots/$1.png"; }
+. "$root/tests/e2e/common.sh"
 lang() { sed -n "$(($1 + 1))p" "$prog/lang/lang.eng" | tr -d '\r'; }
 # Waits until the job's pause button is disabled again (the worker has shown its end).
 wait_for_end() {
