@@ -34,4 +34,42 @@ constexpr int SourceTooLarge = 226;
 constexpr int MediumCopyCannotGoOn = 227; // followed by the error; a whole-medium job ends
 constexpr int TooManyRecordsToDelete = 228;
 
+// The disk-image page and its start.
+constexpr int ImageFileLabel = 54; // Label2, drive to image file
+constexpr int ImageFilters = 55;   // with 155: the save dialog's filter on this page
+constexpr int NoImageFileNamed = 133;
+constexpr int ImageNotCreated = 134;
+constexpr int ImageOnChosenDrive = 135;
+constexpr int DriveToImageTitle = 144; // Label6
+constexpr int ImageToDriveTitle = 145;
+constexpr int SourceImageLabel = 146; // Label2, image file to drive
+constexpr int NoRoomForImage = 147;
+constexpr int ImageMissing = 148;
+constexpr int VolumeSmallerThanImage = 149;
+constexpr int IsoFilter = 155;
+constexpr int MediumToWriteListed = 178;
+constexpr int ImageExists = 179;
+constexpr int AudioCdNotImaged = 223;
+constexpr int VolumeTooLargeForImage = 229;
+
+// The finish-copying page.
+constexpr int SourceField = 65;
+constexpr int TargetField = 66;
+constexpr int FileJobSizes = 67;
+constexpr int StatePrefix = 68; // 7 characters in every language: the state is read back after it
+constexpr int StateInOrder = 69;
+constexpr int StateSourceMissing = 70;
+constexpr int StateTargetMissing = 71;
+constexpr int StateSourceChanged = 72;
+constexpr int StateTargetMismatch = 73;
+constexpr int DriveAsSource = 140; // followed by the drive letter
+constexpr int DriveJobSizes = 141;
+constexpr int DriveAsTarget = 154;
+constexpr int AskTargetGone = 185;
+constexpr int AskSourceGone = 186;
+constexpr int AskSourceChanged = 187;
+constexpr int AskTargetMismatch = 188;
+constexpr int AskSourceShrunk = 189;
+constexpr int TooManyJobsToDelete = 230;
+
 } // namespace engines::text

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace os {
 
@@ -28,6 +29,10 @@ class RawVolumes {
     // Opens the volume of drive letter (either case) for reading or for writing, shared with
     // every other reader and writer; nothing when the system will not open it.
     virtual std::unique_ptr<RawVolume> open(char letter, VolumeAccess access) = 0;
+    // The length in bytes of the whole volume of drive letter, as the system reports it for the
+    // opened volume (not the file system's cluster area); nothing when the volume cannot be
+    // opened or the system gives no length.
+    virtual std::optional<std::uint64_t> volumeLength(char letter) = 0;
 };
 
 } // namespace os

@@ -2,6 +2,7 @@
 
 #include "audio/AudioPage.h"
 #include "engines/CopyJobs.h"
+#include "engines/ImageJobs.h"
 #include "shell/Pages.h"
 
 #include "audio/CDRIP.h"
@@ -25,6 +26,8 @@ TForm1::TForm1(vcl::TComponent* owner, audio::LameLibrary& lame, audio::CDRipLib
     Form1 = this;
     buildDesign();
     copyJobs_ = std::make_unique<engines::CopyJobs>(jobWindow());
+    imageJobs_ = std::make_unique<engines::ImageJobs>(
+        *copyJobs_, engines::ImagePage{SpeedButton32, SpeedButton33, Label6, Label2, SaveDialog1});
     lameCoder_ = std::make_unique<audio::TLameCoder>(lame);
     LameCoder1 = lameCoder_.get();
     // The window's encoder marks every frame private, copyrighted and original, and asks for

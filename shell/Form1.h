@@ -22,6 +22,8 @@
 
 namespace engines {
 class CopyJobs;
+class ImageJobs;
+struct JobListPage;
 struct JobWindow;
 struct TDriveRecord;
 struct TCopyJob;
@@ -220,6 +222,18 @@ class TForm1 : public vcl::TForm {
     void SpeedButton25Click(vcl::TObject* Sender); // delete it
     engines::CopyJobs& copyJobs() { return *copyJobs_; }
 
+    // --- disk images and the finish-copying page (ImageHandlers.cpp; logic in engines/) -----
+    void SpeedButton32Click(vcl::TObject* Sender); // direction drive to image file
+    void SpeedButton33Click(vcl::TObject* Sender); // direction image file to drive
+    void SaveDialog1SelectionChange(vcl::TObject* Sender);
+    // The image start; Sender SpeedButton5 resumes the job loaded into CopyJob.
+    void Imagg(vcl::TObject* Sender);
+    void CheckListBox1Click(vcl::TObject* Sender); // show the selected stored job
+    void SpeedButton20Click(vcl::TObject* Sender); // continue it
+    void SpeedButton21Click(vcl::TObject* Sender); // save its paths
+    // Delete it; only Sender SpeedButton22 lays the page out anew.
+    void SpeedButton22Click(vcl::TObject* Sender);
+
   private:
     void buildDesign();             // Form1Design.cpp
     void fullCreation();            // steps 1 to 12 of the creation
@@ -229,7 +243,10 @@ class TForm1 : public vcl::TForm {
     void applyMp3Settings();
     void openTab(int tab); // SettingsPage.cpp
 
+    engines::JobListPage jobListPage(); // what the finish-copying page uses of the window
+
     std::unique_ptr<engines::CopyJobs> copyJobs_;
+    std::unique_ptr<engines::ImageJobs> imageJobs_;
     std::unique_ptr<audio::TLameCoder> lameCoder_;
     std::unique_ptr<audio::TCDRIP> cdrip_;
     std::unique_ptr<audio::AudioPage> audioPage_;

@@ -162,6 +162,8 @@ void TForm1::buildDesign() {
     SpeedButton31 = button(this, "SpeedButton31", 170, 303, 160, 22);
     SpeedButton32 = button(this, "SpeedButton32", 320, 110, 106, 22);
     SpeedButton33 = button(this, "SpeedButton33", 320, 135, 106, 22);
+    SpeedButton32->OnClick = [this](vcl::TObject* s) { SpeedButton32Click(s); };
+    SpeedButton33->OnClick = [this](vcl::TObject* s) { SpeedButton33Click(s); };
     DirectoryOutline1 = make<vcl::TDirectoryOutline>(this, "DirectoryOutline1", 0, 0, 0, 0);
 
     OpenDialog1 = new vcl::TOpenDialog(this, "OpenDialog1");
@@ -169,6 +171,7 @@ void TForm1::buildDesign() {
     for (auto* dialog :
          {static_cast<vcl::TOpenDialog*>(OpenDialog1), static_cast<vcl::TOpenDialog*>(SaveDialog1)})
         dialog->setOptions({vcl::ofEnableSizing});
+    SaveDialog1->OnSelectionChange = [this](vcl::TObject* s) { SaveDialog1SelectionChange(s); };
     PopupMenu1 = new vcl::TPopupMenu(this, "PopupMenu1");
     i1 = new vcl::TMenuItem(this, "i1");
     i2 = new vcl::TMenuItem(this, "i2");

@@ -344,10 +344,13 @@ const Binding WholeMediumBindings[] = {
     click<&F::Image4, &F::adresar2>,
 };
 const Binding FinishCopyingBindings[] = {
-    noClick<&F::CheckListBox1>,
+    click<&F::CheckListBox1, &F::CheckListBox1Click>,
+    click<&F::SpeedButton20, &F::SpeedButton20Click>,
+    click<&F::SpeedButton21, &F::SpeedButton21Click>,
+    click<&F::SpeedButton22, &F::SpeedButton22Click>,
 };
 const Binding DiskImageBindings[] = {
-    noClick<&F::SpeedButton13>,
+    click<&F::SpeedButton13, &F::Imagg>,
     click<&F::Image4, &F::Image4Click>,
 };
 // The list's click is bound whether or not the list has lines, so that an empty list never keeps

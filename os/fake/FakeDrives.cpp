@@ -269,4 +269,12 @@ std::unique_ptr<RawVolume> FakeDrives::open(char letter, VolumeAccess access) {
     return std::make_unique<FakeVolumeHandle>(*this, letter, access);
 }
 
+std::optional<std::uint64_t> FakeDrives::volumeLength(char letter) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    note(std::string("length ") + letter + ":");
+    FakeDrive* d = find(letter);
+    if (!d || !d->medium_) return std::nullopt;
+    return d->size_;
+}
+
 } // namespace os::fake

@@ -73,7 +73,7 @@ class FakeDrives : public Volumes, public RawVolumes {
     // Every volume opened, on every drive.
     int opens() const;
     // What was asked, in order: "identity C:\", "bytes C:\", "clusters C:\", "open c: read",
-    // "seek 0x200", "read 512", "write 512".
+    // "seek 0x200", "read 512", "write 512", "length c:".
     std::vector<std::string> log() const;
     std::string toString() const;
 
@@ -81,6 +81,8 @@ class FakeDrives : public Volumes, public RawVolumes {
     std::optional<VolumeBytes> spaceInBytes(const std::string& root) override;
     std::optional<VolumeClusters> spaceInClusters(const std::string& root) override;
     std::unique_ptr<RawVolume> open(char letter, VolumeAccess access) override;
+    // The raw size of a drive with a medium.
+    std::optional<std::uint64_t> volumeLength(char letter) override;
 
   private:
     friend class FakeVolumeHandle;

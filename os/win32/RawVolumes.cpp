@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <winioctl.h>
+
 namespace os::win32 {
 
 namespace {
@@ -48,6 +50,25 @@ class Win32RawVolumes : public RawVolumes {
                                    FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!h.valid()) return nullptr;
         return std::make_unique<Win32RawVolume>(std::move(h));
+    }
+
+    std::optional<std::uint64_t> volumeLength(char letter) override {
+        const std::string name = std::string("\\\\.\\") + letter + ":";
+        KernelHandle h(CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!h.valid()) return std::nullopt;
+        GET_LENGTH_INFORMATION info{};
+        DWORD returned = 0;
+        if (DeviceIoControl(h.get(), IOCTL_DISK_GET_LENGTH_INFO, nullptr, 0, &info, sizeof info, &returned,
+                            nullptr) &&
+            info.Length.QuadPart > 0)
+            return static_cast<std::uint64_t>(info.Length.QuadPart);
+        // Some volumes (an image file behind a device link) refuse the control but know their
+        // size as a file does.
+        LARGE_INTEGER size{};
+        if (GetFileSizeEx(h.get(), &size) && size.QuadPart > 0)
+            return static_cast<std::uint64_t>(size.QuadPart);
+        return std::nullopt;
     }
 };
 

@@ -48,7 +48,7 @@ TEST_F(PagesFixture, StoredJobsAreListedWithTheirDriveSidesNamed) {
     EXPECT_EQ(form->CheckListBox1->itemIndex(), 0);
     for (auto* b : {form->SpeedButton20, form->SpeedButton21, form->SpeedButton22})
         EXPECT_TRUE(b->enabled()) << b->name();
-    EXPECT_EQ(engines::CopyJob, stored.back()); // the listing leaves the last record loaded
+    EXPECT_EQ(engines::CopyJob, stored.front()); // the click on the selected first line loads it
     EXPECT_EQ(form->LabeledEdit1->labelCaption(), langText(65));
     EXPECT_EQ(form->LabeledEdit2->labelCaption(), langText(66));
     EXPECT_EQ(files.attributes(JobPath).value() & os::attr::ReadOnly, 0u); // cleared before the open

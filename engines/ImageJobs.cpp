@@ -1,0 +1,374 @@
+#include "engines/ImageJobs.h"
+
+#include "app/Program.h"
+#include "engines/CopyJob.h"
+#include "engines/CurrentDriveInfo.h"
+#include "engines/DamagedMedia.h"
+#include "engines/DriveRecord.h"
+#include "engines/Texts.h"
+#include "os/Files.h"
+#include "os/Power.h"
+#include "os/RawVolumes.h"
+#include "os/Seam.h"
+#include "vcl/Dialogs.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/FileCtrls.h"
+#include "vcl/Gauges.h"
+#include "vcl/StdCtrls.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace engines {
+
+using app::LangTexts;
+
+namespace {
+
+char upperChar(char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        c = upperChar(c);
+    return s;
+}
+
+std::string rootOf(char letter) {
+    return std::string{letter, ':', '\\'};
+}
+
+void inform(int textIndex) {
+    vcl::MessageDlg(LangTexts[textIndex], vcl::mtInformation, {vcl::mbOK});
+}
+
+bool confirmed(int textIndex) {
+    return vcl::MessageDlg(LangTexts[textIndex], vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) == vcl::mrYes;
+}
+
+std::atomic_ref<std::uint32_t> jobPosition() {
+    return std::atomic_ref<std::uint32_t>(CopyJob.Position);
+}
+
+std::atomic_ref<std::uint32_t> jobSize() {
+    return std::atomic_ref<std::uint32_t>(CopyJob.Size);
+}
+
+// The sector count a worker takes as the job's size; the start refuses larger volumes and images.
+std::uint32_t jobSectors(std::uint64_t sectors) {
+    return static_cast<std::uint32_t>(std::min(sectors, MaxImageSectors));
+}
+
+// The step loop of both workers, from CopyJob.Position to `size`: the protocol's tests, one step
+// of up to 32 sectors (`step(first, count)`), Position advanced by a whole step, the gauge.
+// True when the position reached the size, false at the stop request.
+template <class Step> bool runSteps(CopyJobs& jobs, std::uint32_t size, bool& applied, Step step) {
+    std::uint64_t position = jobPosition().load();
+    int shown = -1;
+    while (position < size) {
+        // The stop request wins over pause, so a paused job can always be stopped.
+        if (jobs.flags().stopRequested()) return false;
+        const bool ticked = jobs.flags().idleTicked();
+        if (ticked != applied) {
+            os::get<os::Power>().setPriorityClass(ticked ? os::priority::Idle : os::priority::Normal);
+            applied = ticked;
+        }
+        if (jobs.flags().paused()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(ImageStep, size - position));
+        step(static_cast<std::uint32_t>(position), count);
+        position += ImageStep;
+        jobPosition().store(static_cast<std::uint32_t>(position));
+        const int progress = position >= size ? 100 : ProgressOf(position, size);
+        if (progress != shown) {
+            shown = progress;
+            vcl::Queue([gauge = jobs.window().gauge, progress] { gauge->setProgress(progress); });
+        }
+    }
+    return true;
+}
+
+// The drive letter and the image file name as the page shows them when the worker begins.
+void takeFromPage(const JobWindow& w, char& letter, std::string& file) {
+    vcl::Synchronize([&] {
+        letter = w.drive->drive();
+        file = w.target->text();
+    });
+}
+
+std::uint8_t driveNumber(char letter) {
+    return static_cast<std::uint8_t>(upperChar(letter) - 64);
+}
+
+} // namespace
+
+// ---- the page ----------------------------------------------------------------------------------
+
+void ImageJobs::chooseDriveToImage() {
+    page_.toImage->font().setStyle({vcl::fsBold});
+    page_.toDrive->font().setStyle({});
+    page_.direction->setCaption(LangTexts[text::DriveToImageTitle]);
+    page_.fileLabel->setCaption(LangTexts[text::ImageFileLabel]);
+}
+
+void ImageJobs::chooseImageToDrive() {
+    page_.toDrive->font().setStyle({vcl::fsBold});
+    page_.toImage->font().setStyle({});
+    page_.direction->setCaption(LangTexts[text::ImageToDriveTitle]);
+    page_.fileLabel->setCaption(LangTexts[text::SourceImageLabel]);
+}
+
+void ImageJobs::selectionChanged() {
+    const auto* dialog = page_.saveDialog;
+    if (dialog->filter() != LangTexts[text::ImageFilters] + LangTexts[text::IsoFilter]) return;
+    if (dialog->filterIndex() == 1) app::ImageExt = ".ima";
+    if (dialog->filterIndex() == 2) app::ImageExt = ".iso";
+}
+
+bool ImageJobs::start(bool resume) {
+    jobs_.waitForStoppedWorker();
+    const bool driveToImage = page_.toImage->font().style() == vcl::TFontStyles{vcl::fsBold};
+    return driveToImage ? startDriveToImage(resume) : startImageToDrive(resume);
+}
+
+// Asks once for every damaged-media record that lists the medium of drive `letter`; false when
+// the user answered No.
+bool ImageJobs::confirmMediumToWrite(char letter) {
+    disk::TMediaIdentifier media;
+    disk::GetMediaIdentifier(letter, media);
+    app::resetEX(DriveFile.path());
+    bool go = true;
+    ScanForMedium(DriveFile, media.Serial, [&](const TDriveRecord&) {
+        go = confirmed(text::MediumToWriteListed);
+        return go;
+    });
+    return go;
+}
+
+bool ImageJobs::startDriveToImage(bool resume) {
+    const JobWindow& w = jobs_.window();
+    const char drive = upperChar(w.drive->drive());
+    disk::TMediaIdentifier media;
+    disk::GetMediaIdentifier(drive, media);
+    if (upper(media.VolumeName) == "AUDIO CD" && upper(media.FileSystem) == "CDFS") {
+        inform(text::AudioCdNotImaged);
+        return false;
+    }
+    const std::string file = w.target->text();
+    if (file.empty()) {
+        inform(text::NoImageFileNamed);
+        return false;
+    }
+    if (upperChar(file[0]) == drive) {
+        inform(text::ImageOnChosenDrive);
+        return false;
+    }
+
+    disk::GetDriveInfo(rootOf(file[0]), DriveInfo);
+    disk::TDriveInfo chosen;
+    disk::GetDriveInfo(rootOf(drive), chosen);
+    const std::uint64_t sectors = VolumeSectors(drive, chosen);
+    if (sectors > MaxImageSectors) {
+        inform(text::VolumeTooLargeForImage);
+        return false;
+    }
+    // A resume asks for room for the whole volume again, not only for what remains.
+    const std::uint64_t volume = sectors * chosen.BytesPerSector;
+    const std::uint64_t free =
+        DriveInfo.FreeClusters * DriveInfo.SectorsPerCluster * DriveInfo.BytesPerSector;
+    if (volume > free) {
+        inform(text::NoRoomForImage);
+        return false;
+    }
+
+    if (!confirmMediumToWrite(PassThroughScratch(file[0], true))) return false;
+    auto& files = os::get<os::Files>();
+    if (files.fileExists(file) && !confirmed(text::ImageExists)) return false;
+    if (!resume) {
+        try {
+            files.create(file);
+        } catch (const os::InOutError&) {
+            inform(text::ImageNotCreated);
+            return false;
+        }
+        CopyJob.Position = 0;
+    }
+    CopyJob.Source = DriveSide(drive);
+    CopyJob.Target = file;
+    jobs_.enterStartState();
+    jobs_.startWorker([this] { ImageEx(jobs_).Execute(); });
+    return true;
+}
+
+bool ImageJobs::startImageToDrive(bool resume) {
+    const JobWindow& w = jobs_.window();
+    auto& files = os::get<os::Files>();
+    const std::string file = w.target->text();
+    if (!files.fileExists(file)) {
+        inform(text::ImageMissing);
+        return false;
+    }
+    const char drive = upperChar(w.drive->drive());
+    if (upperChar(file[0]) == drive) {
+        inform(text::ImageOnChosenDrive);
+        return false;
+    }
+    app::resetEX(file);
+    std::uint64_t imageBytes;
+    {
+        auto image = files.open(file, os::Access::Read);
+        imageBytes = image->size();
+    }
+    disk::GetDriveInfo(rootOf(file[0]), DriveInfo);
+    disk::TDriveInfo chosen;
+    disk::GetDriveInfo(rootOf(drive), chosen);
+    if (VolumeSectors(drive, chosen) * chosen.BytesPerSector < imageBytes) {
+        inform(text::VolumeSmallerThanImage);
+        return false;
+    }
+    if (chosen.BytesPerSector != 0 && imageBytes / chosen.BytesPerSector > MaxImageSectors) {
+        inform(text::VolumeTooLargeForImage);
+        return false;
+    }
+    if (!confirmMediumToWrite(drive)) return false;
+    if (!resume) CopyJob.Position = 0;
+    CopyJob.Target = DriveSide(drive);
+    CopyJob.Source = file;
+    jobs_.enterStartState();
+    jobs_.startWorker([this] { ImageRaw(jobs_).Execute(); });
+    return true;
+}
+
+// ---- sectors -----------------------------------------------------------------------------------
+
+std::uint64_t VolumeSectors(char letter, const disk::TDriveInfo& info) {
+    if (info.BytesPerSector == 0) return 0;
+    // The clusters cover the file system's data area only; on FAT the sectors after the last
+    // whole cluster would be missing from the image.
+    if (auto length = os::get<os::RawVolumes>().volumeLength(letter)) return *length / info.BytesPerSector;
+    return info.TotalClusters * info.SectorsPerCluster;
+}
+
+void FillSector(std::span<std::uint8_t> sector) {
+    const auto& filler = app::Settings[0] == 3 ? app::PatternBlock : app::ZeroBlock;
+    if (filler.empty()) {
+        std::fill(sector.begin(), sector.end(), std::uint8_t{0});
+        return;
+    }
+    for (std::size_t i = 0; i < sector.size(); ++i)
+        sector[i] = filler[i % filler.size()];
+}
+
+namespace {
+
+// After a step that could not be read whole: each sector read again alone, so that only the
+// sectors that cannot be read become filler.
+void readSectorBySector(std::uint8_t drive, std::uint32_t first, std::uint32_t count,
+                        std::uint32_t bytesPerSector, std::span<std::uint8_t> step) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        auto sector = step.subspan(std::size_t{i} * bytesPerSector, bytesPerSector);
+        if (!disk::ReadSectors(drive, first + i, 1, sector.data())) FillSector(sector);
+    }
+}
+
+// The same for a step of the image file.
+void readFileSectorBySector(os::File& image, std::uint64_t firstByte, std::uint32_t count,
+                            std::uint32_t bytesPerSector, std::span<std::uint8_t> step) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        auto sector = step.subspan(std::size_t{i} * bytesPerSector, bytesPerSector);
+        image.seek(firstByte + std::uint64_t{i} * bytesPerSector);
+        auto read = image.tryRead(std::as_writable_bytes(sector));
+        if (!read || *read < sector.size()) FillSector(sector);
+    }
+}
+
+} // namespace
+
+// ---- the workers -------------------------------------------------------------------------------
+
+void ImageEx::Execute() {
+    bool applied = jobs_.flags().idleTicked();
+    char letter;
+    std::string file;
+    takeFromPage(jobs_.window(), letter, file);
+    disk::TDriveInfo info;
+    disk::GetDriveInfo(rootOf(letter), info);
+    DriveInfo = info;
+    const std::uint32_t bytesPerSector = info.BytesPerSector;
+    const std::uint8_t drive = driveNumber(letter);
+    auto& files = os::get<os::Files>();
+    bool completed = false;
+    try {
+        auto image = files.fileExists(file) ? files.open(file, os::Access::ReadWrite) : files.create(file);
+        image->seek(std::uint64_t{jobPosition().load()} * bytesPerSector);
+        std::vector<std::uint8_t> buffer(std::size_t{ImageStep} * bytesPerSector);
+        const std::uint32_t size = jobSectors(VolumeSectors(letter, info));
+        jobSize().store(size);
+        completed = runSteps(jobs_, size, applied, [&](std::uint32_t first, std::uint32_t count) {
+            std::span<std::uint8_t> step(buffer.data(), std::size_t{count} * bytesPerSector);
+            if (!disk::ReadSectors(drive, first, static_cast<std::uint16_t>(count), step.data())) {
+                SetMarker();
+                readSectorBySector(drive, first, count, bytesPerSector, step);
+            }
+            image->write(std::as_bytes(step));
+        });
+    } catch (const os::InOutError& error) {
+        // What was written stays; the window stays running, so stop stores the job for a resume.
+        jobs_.reportFailure(text::JobCannotGoOn, error.what());
+        return;
+    }
+    // A stopped job is being stored by the stop handler at this moment: its drive side must keep
+    // its two-letter form, or the stored job would read as a file job.
+    if (completed && MarkerSet()) CopyJob.Source = std::string(1, letter);
+    jobs_.showEnd();
+    jobs_.powerOffOption();
+}
+
+void ImageRaw::Execute() {
+    bool applied = jobs_.flags().idleTicked();
+    char letter;
+    std::string file;
+    takeFromPage(jobs_.window(), letter, file);
+    disk::TDriveInfo info;
+    disk::GetDriveInfo(rootOf(letter), info);
+    DriveInfo = info;
+    const std::uint32_t bytesPerSector = info.BytesPerSector;
+    const std::uint8_t drive = driveNumber(letter);
+    auto& files = os::get<os::Files>();
+    try {
+        auto image = files.open(file, os::Access::Read);
+        const std::uint32_t size = bytesPerSector == 0 ? 0 : jobSectors(image->size() / bytesPerSector);
+        jobSize().store(size);
+        std::vector<std::uint8_t> buffer(std::size_t{ImageStep} * bytesPerSector);
+        runSteps(jobs_, size, applied, [&](std::uint32_t first, std::uint32_t count) {
+            std::span<std::uint8_t> step(buffer.data(), std::size_t{count} * bytesPerSector);
+            // Each step reads at its own sectors, so a failed read cannot shift the ones after it.
+            const std::uint64_t firstByte = std::uint64_t{first} * bytesPerSector;
+            image->seek(firstByte);
+            auto read = image->tryRead(std::as_writable_bytes(step));
+            std::uint32_t sectors = count;
+            if (!read) {
+                SetMarker();
+                readFileSectorBySector(*image, firstByte, count, bytesPerSector, step);
+            } else if (*read < step.size()) {
+                sectors = static_cast<std::uint32_t>(*read / bytesPerSector); // the file shrank meanwhile
+            }
+            if (sectors != 0 &&
+                !disk::WriteSectors(drive, first, static_cast<std::uint16_t>(sectors), buffer.data()))
+                SetMarker();
+        });
+    } catch (const os::InOutError& error) {
+        jobs_.reportFailure(text::JobCannotGoOn, error.what());
+        return;
+    }
+    jobs_.showEnd();
+    jobs_.powerOffOption();
+}
+
+} // namespace engines

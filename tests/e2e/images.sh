@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# End to end under Wine and Xvfb (run by tests/harness/wine-test with drive Q: an image with
+# unreadable ranges, R: a folder for image files, S: an image to write back onto): a one-pass
+# image of Q: equals Q's image except exactly the sectors that cannot be read, which are zeros;
+# a job paused and stopped midway appends one record, and resumed from the finish-copying page
+# it completes into the same image; the image written back onto S: makes S's image equal to it.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+bin=${VELMORA_WIN64_BIN:?}
+shots=${VELMORA_SHOT_DIR:-$VELMORA_SCRATCH/shots}
+prog="$VELMORA_SCRATCH/program"
+images="$VELMORA_SCRATCH/drive-r"
+rm -rf "$shots"; mkdir -p "$shots"
+bash "$root/tools/assemble.sh" "$bin" "$prog"
+title="Velmora 3.1"
+vd() { $WINE "$bin/vdriver.exe" "$@"; }
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+expect() { [ "$2" = "$3" ] || fail "$1: got \"$2\", wanted \"$3\""; }
+same() { cmp -s "$2" "$3" || fail "$1: $(cmp "$2" "$3" 2>&1 | head -1)"; }
+shoot() { import -window root "$shots/$1.png"; }
+# Answers every message box that comes up (OK, or No to a question) and prints their texts.
+answer_boxes() {
+  local text
+  while text=$(vd -t 2 boxtext 2>/dev/null); do
+    printf '%s\n' "$text"
+    vd press OK >/dev/null 2>&1 || vd press No >/dev/null 2>&1 || break
+  done
+}
+wait_end() { # until the pause button is disabled again
+  for _ in $(seq 300); do [ "$(vd enabled "$title" SpeedButton14)" = 0 ] && return 0; sleep 0.2; done
+  fail "the job did not end"
+}
+choose_drive() {
+  local item; item=$(vd items "$title" DriveComboBox1 | tr -d '\r' | grep -i "^$1:" | head -1)
+  vd choose "$title" DriveComboBox1 "$item" || fail "drive $1 not listed"
+}
+records() { python3 -c 'import os,sys; print(os.path.getsize(sys.argv[1]) // 536)' "$prog/databaza.qrv"; }
+
+# The image the program should make: the sectors that touch an unreadable range are zeros (the
+# filler of the settings' first line, 0). The damaged-read library stays out of this one read.
+LD_PRELOAD= python3 - "$VELMORA_IMAGE_Q" "$VELMORA_BAD_RANGES" "$VELMORA_SCRATCH/expected.img" <<'PY'
+import sys
+src, ranges, out = sys.argv[1], sys.argv[2], sys.argv[3]
+data = bytearray(open(src, 'rb').read())
+for r in ranges.split(','):
+    a, b = (int(x, 0) for x in r.split('-'))
+    for s in range(a // 512, (b - 1) // 512 + 1):
+        data[s * 512:(s + 1) * 512] = bytes(512)
+open(out, 'wb').write(data)
+PY
+
+(cd "$prog" && $WINE zorvik.exe >/dev/null 2>&1) &
+vd -t 30 wait "$title" || { echo "FAIL: no window"; exit 1; }
+
+# One pass.
+vd click "$title" SpeedButton8
+choose_drive Q
+vd type "$title" Edit2 'R:\full.ima'
+shoot image-page
+vd click "$title" SpeedButton13
+wait_end
+echo "after the one-pass image: $(answer_boxes | tr '\n' ' ')"
+same "one-pass image against the drive with its unreadable sectors as zeros" "$images/full.ima" "$VELMORA_SCRATCH/expected.img"
+
+# Paused and stopped midway: one record.
+vd type "$title" Edit2 'R:\part.ima'
+vd click "$title" SpeedButton13
+vd click "$title" SpeedButton14
+if [ "$(vd enabled "$title" SpeedButton14)" != 1 ]; then fail "the job ended before it could be paused"; fi
+vd click "$title" SpeedButton15
+wait_end
+expect "records after the stop" "$(records)" 1
+read -r position size < <(python3 -c '
+import struct, sys
+d = open(sys.argv[1], "rb").read(536)
+print(*struct.unpack_from("<II", d, 512))' "$prog/databaza.qrv")
+[ "$position" -lt "$size" ] || fail "the stored job is not midway: $position of $size"
+[ $((position % 32)) = 0 ] || fail "stored position $position is no multiple of the step"
+
+# Resumed from the finish-copying page.
+vd click "$title" SpeedButton4
+shoot job-list
+expect "the job list's first line" "$(vd text "$title" CheckListBox1 | tr -d '\r')" 'Drive Q -> R:\part.ima'
+vd click "$title" SpeedButton20
+expect "the resume asks about the existing image" "$(vd boxtype)" confirmation
+vd press Yes
+wait_end
+answer_boxes >/dev/null
+same "resumed image against the one-pass image" "$images/part.ima" "$images/full.ima"
+expect "records after the resume" "$(records)" 0
+
+# Written back onto another drive whose image was all zeros.
+python3 -c 'import sys; open(sys.argv[1], "r+b").write(bytes(int(sys.argv[2])))' "$VELMORA_IMAGE_S" "$(stat -c %s "$VELMORA_IMAGE_S")"
+vd click "$title" SpeedButton8
+vd click "$title" SpeedButton33
+choose_drive S
+vd type "$title" Edit2 'R:\full.ima'
+vd click "$title" SpeedButton13
+wait_end
+answer_boxes >/dev/null
+shoot written-back
+same "drive S after the write-back against the image" "$VELMORA_IMAGE_S" "$images/full.ima"
+
+vd click "$title" Image2 || true
+echo "screenshots in $shots"
+[ "$failures" = 0 ]

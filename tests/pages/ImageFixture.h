@@ -1,0 +1,98 @@
+// The main window over the pages' fixture with a small drive E to image (100 sectors of 512
+// bytes, a size that is no multiple of the 32-sector step) and a folder C:\img for the image
+// files; helpers that run a job to its end.
+#pragma once
+
+#include "PagesFixture.h"
+
+#include "app/Program.h"
+#include "engines/CopyJob.h"
+#include "engines/CurrentDriveInfo.h"
+#include "engines/DriveRecord.h"
+#include "os/fake/FakeDrives.h"
+#include "vcl/Threads.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pages_test {
+
+inline constexpr std::uint32_t SectorBytes = 512;
+inline const std::string ImagePath = "C:\\img\\e.ima";
+
+// The fake's bytes of a drive as one string.
+inline std::string driveBytes(const os::fake::FakeDrive& drive, std::uint64_t offset, std::size_t length) {
+    auto bytes = drive.bytesAt(offset, length);
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// Wraps the fake drives to change one answer of the raw volumes.
+class RawVolumesWrapper : public os::RawVolumes {
+  public:
+    explicit RawVolumesWrapper(os::fake::FakeDrives& drives) : drives_(drives) {}
+    std::unique_ptr<os::RawVolume> open(char letter, os::VolumeAccess access) override {
+        return drives_.open(letter, access);
+    }
+    std::optional<std::uint64_t> volumeLength(char letter) override { return drives_.volumeLength(letter); }
+
+  protected:
+    os::fake::FakeDrives& drives_;
+};
+
+class ImageFixture : public PagesFixture {
+  protected:
+    void SetUp() override {
+        PagesFixture::SetUp();
+        if (HasFatalFailure()) return;
+        volumes.addDrive('E').setIdentity(0x5678, "DATA", "FAT32").setGeometry(SectorBytes, 4, 25, 0);
+        files.addFolder("C:\\img");
+    }
+    // The jobs' shared state is program-wide; the next test begins without it.
+    void TearDown() override {
+        finish();
+        engines::DriveInfo = {};
+        engines::CopyJob = {};
+        engines::DriveRec = {};
+    }
+
+    os::fake::FakeDrive& driveE() { return volumes.drive('E'); }
+
+    // The disk-image page in the direction drive to image file, drive and file chosen.
+    void imagePage(char drive = 'E', const std::string& file = ImagePath) {
+        open(form->SpeedButton8);
+        form->DriveComboBox1->setDrive(drive);
+        form->Edit2->setText(file);
+    }
+    void imageToDrivePage(char drive, const std::string& file) {
+        imagePage(drive, file);
+        ASSERT_TRUE(form->SpeedButton33->handleClick());
+    }
+
+    // Waits for the worker and runs what it posted.
+    void finish() {
+        ASSERT_TRUE(vcl::waitForWorkers());
+        vcl::runPostedCalls();
+    }
+    // The start button, then the job's end.
+    void startAndFinish() {
+        ASSERT_TRUE(form->SpeedButton13->handleClick());
+        finish();
+    }
+    bool jobRunsOrRan() const { return !form->SpeedButton13->enabled() || vcl::runningWorkers() > 0; }
+
+    std::vector<engines::TCopyJob> storedJobs() {
+        std::vector<engines::TCopyJob> jobs;
+        const std::string bytes = files.contents(JobPath);
+        for (std::size_t at = 0; at + engines::CopyJobRecordSize <= bytes.size();
+             at += engines::CopyJobRecordSize) {
+            engines::CopyJobBytes b;
+            std::copy_n(reinterpret_cast<const std::uint8_t*>(bytes.data() + at), b.size(), b.begin());
+            jobs.push_back(engines::unpackCopyJob(b));
+        }
+        return jobs;
+    }
+};
+
+} // namespace pages_test
