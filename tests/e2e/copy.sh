@@ -4,8 +4,9 @@
 # through the copy-files page; the target equals the source except in the damaged blocks,
 # which hold zero fillers; the summary is shown and the end-of-job offer adds one 768-byte
 # record with the drive's serial. A larger copy paused and stopped midway appends exactly one
-# 536-byte record. A whole-medium copy of drive W: writes the tree the page promises: names in
-# lower case, hidden and system files copied, hidden and system folders left out.
+# 536-byte record; resumed from the finish-copying page it completes byte for byte. A
+# whole-medium copy of drive W: writes the tree the page promises: names in lower case, hidden
+# and system files copied, hidden and system folders left out.
 # Screenshots go to $VELMORA_SHOT_DIR.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -89,6 +90,16 @@ assert 0 < pos < size == 96 << 20, (pos, size)
 PY
 cmp -n "$(python3 -c "import struct; print(struct.unpack_from('<I', open('$prog/databaza.qrv','rb').read(), 512)[0])")" \
   "$S/big.bin" "$T/big.bin" || fail "the stopped copy's bytes before its position"
+# Resumed from its record (the finish-copying page's continue runs the single-file start), the
+# copy completes byte for byte and the record leaves the list.
+vd click "$title" SpeedButton4
+vd click "$title" SpeedButton20
+expect "the resume asks about the existing target" "$(vd -t 5 boxtext)" "$(lang 63)"
+vd press Yes
+wait_for_end
+while box=$(vd -t 1 boxtext 2>/dev/null); do echo "after the resume: $box"; vd press OK || vd press Yes; done
+cmp "$S/big.bin" "$T/big.bin" || fail "the resumed copy differs from its source"
+expect "databaza.qrv after the resume" "$(stat -c %s "$prog/databaza.qrv")" 0
 
 # ---- a whole medium ---------------------------------------------------------------------------
 mkdir -p "$W/Docs/Old" "$W/Secret" "$W/Sys"
