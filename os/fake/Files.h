@@ -44,6 +44,7 @@ class FakeFiles : public Files {
     bool fileExists(const std::string& path) override;
     bool deleteFile(const std::string& path) override;
     std::unique_ptr<File> open(const std::string& path, Access access) override;
+    std::unique_ptr<File> openExclusive(const std::string& path) override;
     std::unique_ptr<File> create(const std::string& path) override;
 
     struct Node {
@@ -52,6 +53,7 @@ class FakeFiles : public Files {
         std::vector<std::byte> bytes;
         std::vector<std::pair<uint64_t, uint64_t>> unreadable; // offset, length
         bool locked = false;
+        bool exclusive = false; // open by openExclusive
         int opens = 0;
     };
 
@@ -63,7 +65,8 @@ class FakeFiles : public Files {
     const Node* find(const std::string& path) const;
     void makeParents(const std::string& key);
     bool folderExists(const std::string& key) const;
-    std::unique_ptr<File> openNode(const std::string& path, std::shared_ptr<Node> node, Access access);
+    std::unique_ptr<File> openNode(const std::string& path, std::shared_ptr<Node> node, Access access,
+                                   bool exclusive = false);
 
     mutable std::recursive_mutex mutex_;
     std::map<std::string, std::shared_ptr<Node>> nodes_; // by upper-cased path

@@ -15,6 +15,7 @@ void installAll() {
     installMessages();
     installRegistry();
     installDrives();
+    installSystemRandom();
 }
 
 } // namespace os::win32

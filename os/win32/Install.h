@@ -13,4 +13,5 @@ void installVwin32();     // the VWIN32 device
 void installMessages();   // registered messages, broadcast, window procedures
 void installRegistry();   // the registry
 void installDrives();     // drive types and folder lists
+void installSystemRandom(); // the cryptographic generator and the command line
 } // namespace os::win32
