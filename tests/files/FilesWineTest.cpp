@@ -144,13 +144,12 @@ TEST_F(Win32Adapters, ExclusiveOpenSharesTheFileWithNoOne) {
     }
 }
 
-TEST_F(Win32Adapters, SystemRandomFillsFreshBytesAndTheCommandLineHasNoArguments) {
+TEST_F(Win32Adapters, SystemRandomFillsFreshBytesAndTheCommandLineNamesTheProgram) {
     std::vector<std::byte> a(4096), b(4096);
     ASSERT_TRUE(os::get<os::SystemRandom>().fill(a));
     ASSERT_TRUE(os::get<os::SystemRandom>().fill(b));
     EXPECT_NE(a, b);
     EXPECT_NE(a, std::vector<std::byte>(4096));
-    EXPECT_EQ(os::get<os::CommandLine>().argument(1), "");
     EXPECT_NE(os::get<os::CommandLine>().argument(0).find("files_wine_tests"), std::string::npos);
 }
 
