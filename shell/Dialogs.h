@@ -2,15 +2,17 @@
 // the ID3 tag dialog. Their controls and handlers belong to the copy engines and the audio page.
 #pragma once
 
+#include "engines/Form2.h"
 #include "vcl/Form.h"
 
 namespace shell {
 
-class TForm2 : public vcl::TForm {
-  public:
-    explicit TForm2(vcl::TComponent* owner);
-    ~TForm2() override;
-};
+class TForm1;
+using engines::Form2;
+using engines::TForm2;
+
+// What the disk-test and folder dialog touches of the main window.
+engines::Form2MainWindow form2Link(TForm1& form);
 
 class Tid3form : public vcl::TForm {
   public:
@@ -18,7 +20,6 @@ class Tid3form : public vcl::TForm {
     ~Tid3form() override;
 };
 
-extern TForm2* Form2;
 extern Tid3form* id3form;
 
 } // namespace shell

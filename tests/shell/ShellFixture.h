@@ -9,6 +9,7 @@
 #include "os/Seam.h"
 #include "os/fake/FakeDrives.h"
 #include "os/fake/FakeProcess.h"
+#include "os/fake/FakeRandom.h"
 #include "os/fake/FakeVersion.h"
 #include "os/fake/Files.h"
 #include "shell/Form1.h"
@@ -160,6 +161,8 @@ class ShellFixture : public ::testing::Test {
     os::fake::FakeDrives volumes;
     DriveTypes drives;
     RecordingMessages messages;
+    os::fake::FakeCommandLine commandLine;
+    os::fake::FakeRandom random;
     os::Scoped<os::Files> f_{files};
     os::Scoped<os::Version> v_{version};
     os::Scoped<os::Process> p_{process};
@@ -169,6 +172,8 @@ class ShellFixture : public ::testing::Test {
     os::Scoped<os::RawVolumes> r_{volumes};
     os::Scoped<os::Drives> d_{drives};
     os::Scoped<os::Messages> m_{messages};
+    os::Scoped<os::CommandLine> cl_{commandLine};
+    os::Scoped<os::SystemRandom> rnd_{random};
     vcl::headless::HeadlessBackend backend;
     std::unique_ptr<vcl::TApplication> app;
     QuietLame lame;
