@@ -145,9 +145,8 @@ void TForm2::testuj(vcl::TObject*) {
     SectorBuffer.assign(DriveInfo.BytesPerCluster, 0);
     drawStatus(LangTexts[Lang::TestStarted]);
     workerRunning = true;
-    vcl::StartWorker([w = Testovanie(*this, static_cast<std::uint8_t>(letter - 64), DriveInfo.TotalClusters)]() mutable {
-        w.Execute();
-    });
+    vcl::StartWorker([w = Testovanie(*this, static_cast<std::uint8_t>(letter - 64),
+                                     DriveInfo.TotalClusters)]() mutable { w.Execute(); });
 }
 
 void TForm2::SpeedButton2Click(vcl::TObject*) {

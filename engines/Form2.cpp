@@ -32,7 +32,8 @@ constexpr Scheme Schemes[] = {
 
 } // namespace
 
-TForm2::TForm2(vcl::TComponent* owner, Form2MainWindow main) : vcl::TForm(owner, "Form2"), main_(std::move(main)) {
+TForm2::TForm2(vcl::TComponent* owner, Form2MainWindow main)
+    : vcl::TForm(owner, "Form2"), main_(std::move(main)) {
     Form2 = this;
     build();
     OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
@@ -74,13 +75,15 @@ void TForm2::FormCreate(vcl::TObject*) {
         canvas().brush().color = Schemes[scheme].brush;
     }
     canvas().brush().style = vcl::bsSolid;
-    for (vcl::TControl* c : {static_cast<vcl::TControl*>(DirectoryListBox1), static_cast<vcl::TControl*>(DriveComboBox1),
-                             static_cast<vcl::TControl*>(Label1), static_cast<vcl::TControl*>(ProgressBar1)})
+    for (vcl::TControl* c :
+         {static_cast<vcl::TControl*>(DirectoryListBox1), static_cast<vcl::TControl*>(DriveComboBox1),
+          static_cast<vcl::TControl*>(Label1), static_cast<vcl::TControl*>(ProgressBar1)})
         c->font().setColor(app::TextColour);
     font().setColor(app::TextColour);
     ProgressBar1->setBarColor(app::TextColour);
-    for (vcl::TControl* c : {static_cast<vcl::TControl*>(DirectoryListBox1), static_cast<vcl::TControl*>(DriveComboBox1),
-                             static_cast<vcl::TControl*>(ProgressBar1)})
+    for (vcl::TControl* c :
+         {static_cast<vcl::TControl*>(DirectoryListBox1), static_cast<vcl::TControl*>(DriveComboBox1),
+          static_cast<vcl::TControl*>(ProgressBar1)})
         c->setColor(app::ControlColour);
 }
 

@@ -15,9 +15,9 @@ namespace engines {
 
 // What the dialog touches of the main window, built by the shell from TForm1.
 struct Form2MainWindow {
-    vcl::TForm* window = nullptr;             // the dialog is placed by it
-    vcl::TEdit* Edit1 = nullptr;              // the audio page's target folder
-    vcl::TEdit* Edit2 = nullptr;              // the whole-medium page's target folder
+    vcl::TForm* window = nullptr;               // the dialog is placed by it
+    vcl::TEdit* Edit1 = nullptr;                // the audio page's target folder
+    vcl::TEdit* Edit2 = nullptr;                // the whole-medium page's target folder
     vcl::TSpeedButton* SpeedButton23 = nullptr; // visible only on the audio page
     std::function<void()> openDamagedMediaPage; // the dispatcher with SpeedButton5
 };

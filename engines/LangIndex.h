@@ -7,9 +7,9 @@ namespace engines::Lang {
 inline constexpr int DialogTitle = 51;
 inline constexpr int ChooseFolder = 52;
 inline constexpr int DialogClose = 125;
-inline constexpr int TestStart = 126;   // also the stop request
+inline constexpr int TestStart = 126; // also the stop request
 inline constexpr int CounterPrefix = 127;
-inline constexpr int TestStop = 128;    // the caption while a test runs
+inline constexpr int TestStop = 128; // the caption while a test runs
 inline constexpr int UnreadableCluster = 129;
 inline constexpr int OfferToList = 130;
 inline constexpr int AlreadyListed = 165;
@@ -21,7 +21,7 @@ inline constexpr int RefusedOn9x = 180;
 // The sector page.
 inline constexpr int SaveDialogTitle = 32;
 inline constexpr int SaveSectorTitle = 114;
-inline constexpr int InfoTitle = 115;   // 116 to 124: the lines of the drive information
+inline constexpr int InfoTitle = 115;     // 116 to 124: the lines of the drive information
 inline constexpr int WriteQuestion = 137; // 137 to 139
 inline constexpr int AudioCdHasNoSectors = 171;
 inline constexpr int SectorNoMedium = 172;

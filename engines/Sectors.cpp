@@ -60,7 +60,8 @@ void fillGrid(vcl::TStringGrid& grid) {
 
 // The last grid row for a volume's file system; nothing for the ones the page does not read.
 std::optional<int> lastRowFor(const std::string& fileSystem) {
-    if (fileSystem == "FAT" || fileSystem == "FAT32" || fileSystem == "NTFS" || fileSystem == "FAT16") return 31;
+    if (fileSystem == "FAT" || fileSystem == "FAT32" || fileSystem == "NTFS" || fileSystem == "FAT16")
+        return 31;
     if (fileSystem == "CDFS") return 127;
     return std::nullopt;
 }
@@ -132,8 +133,9 @@ void CutSelectedCell(const SectorPage& page) {
 }
 
 void WriteSectorBack(const SectorPage& page) {
-    const std::string question = LangTexts[Lang::WriteQuestion] + "\r\r" + LangTexts[Lang::WriteQuestion + 1] +
-                                 "\r\r" + LangTexts[Lang::WriteQuestion + 2];
+    const std::string question = LangTexts[Lang::WriteQuestion] + "\r\r" +
+                                 LangTexts[Lang::WriteQuestion + 1] + "\r\r" +
+                                 LangTexts[Lang::WriteQuestion + 2];
     if (vcl::MessageDlg(question, vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) != vcl::mrYes) return;
     // Bytes of another sector, or of none, must not land at this number.
     if (!SectorBufferRead) {
@@ -193,7 +195,8 @@ std::string GigabyteText(std::uint64_t bytes) {
     const int exponent = std::atoi(std::strchr(text, 'e') + 1);
     auto trimmed = [](std::string s) {
         if (s.find('.') != std::string::npos) {
-            while (s.back() == '0') s.pop_back();
+            while (s.back() == '0')
+                s.pop_back();
             if (s.back() == '.') s.pop_back();
         }
         return s;

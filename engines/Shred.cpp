@@ -67,11 +67,21 @@ void locking(vcl::TEdit& Edit2) {
         tell(Lang::FileDestroyed);
         Edit2.setText("");
         break;
-    case ShredResult::NotOpened: tell(Lang::ShredOpenFailed); break;
-    case ShredResult::TooLarge: tell(Lang::ShredTooLarge); break;
-    case ShredResult::NoRandom: tell(Lang::ShredNoRandom); break;
-    case ShredResult::WriteFailed: tell(Lang::ShredWriteFailed); break;
-    case ShredResult::NotDeleted: tell(Lang::ShredDeleteFailed); break;
+    case ShredResult::NotOpened:
+        tell(Lang::ShredOpenFailed);
+        break;
+    case ShredResult::TooLarge:
+        tell(Lang::ShredTooLarge);
+        break;
+    case ShredResult::NoRandom:
+        tell(Lang::ShredNoRandom);
+        break;
+    case ShredResult::WriteFailed:
+        tell(Lang::ShredWriteFailed);
+        break;
+    case ShredResult::NotDeleted:
+        tell(Lang::ShredDeleteFailed);
+        break;
     }
 }
 

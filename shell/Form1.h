@@ -163,7 +163,7 @@ class TForm1 : public vcl::TForm {
     void SpeedButton9Click(vcl::TObject* Sender);
 
     // --- disk test, sector page, secure deletion (DiskTest.cpp, SectorsPage.cpp) ----------
-    void checkni(vcl::TObject* Sender);    // the damaged-media page's test button
+    void checkni(vcl::TObject* Sender);     // the damaged-media page's test button
     void Timer3Timer(vcl::TObject* Sender); // the one-shot start timer: the "explore" argument
     void SpinEdit1Change(vcl::TObject* Sender);
     void SpeedButton28Click(vcl::TObject* Sender); // show

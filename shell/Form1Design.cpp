@@ -115,8 +115,12 @@ void TForm1::buildDesign() {
         e->setLabelPosition(vcl::lpLeft);
     StringGrid1 = make<vcl::TStringGrid>(this, "StringGrid1", 168, 165, 274, 134);
     engines::SetUpSectorGrid(*StringGrid1);
-    StringGrid1->OnSelectCell = [this](vcl::TObject* s, int c, int r, bool& can) { StringGrid1SelectCell(s, c, r, can); };
-    StringGrid1->OnKeyDown = [this](vcl::TObject* s, std::uint16_t& k, vcl::TShiftState sh) { StringGrid1KeyDown(s, k, sh); };
+    StringGrid1->OnSelectCell = [this](vcl::TObject* s, int c, int r, bool& can) {
+        StringGrid1SelectCell(s, c, r, can);
+    };
+    StringGrid1->OnKeyDown = [this](vcl::TObject* s, std::uint16_t& k, vcl::TShiftState sh) {
+        StringGrid1KeyDown(s, k, sh);
+    };
     SpinEdit1 = make<vcl::TSpinEdit>(this, "SpinEdit1", 265, 136, 82, 23);
     Gauge1 = make<vcl::TGauge>(this, "Gauge1", 168, 280, 265, 20);
     Gauge1->setGaugeKind(vcl::gkPie);

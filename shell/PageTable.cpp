@@ -363,7 +363,7 @@ const Binding SecureDeleteBindings[] = {
     click<&F::SpeedButton12, &F::locking>,
 };
 const Binding SectorsBindings[] = {
-    change<&F::SpinEdit1, &F::SpinEdit1Change>,  click<&F::SpeedButton28, &F::SpeedButton28Click>,
+    change<&F::SpinEdit1, &F::SpinEdit1Change>,       click<&F::SpeedButton28, &F::SpeedButton28Click>,
     click<&F::SpeedButton29, &F::SpeedButton29Click>, click<&F::SpeedButton30, &F::SpeedButton30Click>,
     click<&F::SpeedButton31, &F::SpeedButton31Click>,
 };
