@@ -142,3 +142,19 @@ void RecordFile::truncate() {
 }
 
 } // namespace os
+
+namespace os {
+
+bool ForceDirectories(Files& files, const std::string& path) {
+    std::string p = path;
+    while (p.size() > 3 && (p.back() == '\\' || p.back() == '/'))
+        p.pop_back();
+    if (p.empty() || (p.size() <= 3 && p.size() >= 2 && p[1] == ':')) return true;
+    auto attributes = files.attributes(p);
+    if (attributes) return (*attributes & attr::Directory) != 0;
+    auto slash = p.find_last_of("\\/");
+    if (slash != std::string::npos && !ForceDirectories(files, p.substr(0, slash))) return false;
+    return files.createFolder(p);
+}
+
+} // namespace os

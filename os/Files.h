@@ -60,6 +60,13 @@ constexpr uint32_t Normal = 0x80;
 
 enum class Access { Read, Write, ReadWrite };
 
+// One entry of a folder as a file search returns it.
+struct FoundEntry {
+    std::string name; // the name alone, as stored
+    uint32_t attributes = 0;
+    uint64_t size = 0;
+};
+
 // The access with which files of records and untyped files are opened when the caller does not
 // name one. The start-up sets it to read and write; a copy worker sets it for its source.
 inline std::atomic<Access> FileMode{Access::ReadWrite};
@@ -116,7 +123,19 @@ class Files {
     // Creates the file empty (an existing one is emptied) and opens it for reading and writing.
     // Throws InOutError as open does.
     virtual std::unique_ptr<File> create(const std::string& path) = 0;
+
+    // The entries of one folder whose names match the pattern's last part ("D:\docs\*.txt";
+    // * and ? as Windows matches them, "*.*" matching every name), in the order the file system
+    // returns them, "." and ".." included where the folder has them. Empty when nothing
+    // matches or the folder cannot be searched.
+    virtual std::vector<FoundEntry> search(const std::string& pattern) = 0;
+    // Creates one folder; false when it cannot be made (its parent missing, a file of the name).
+    // True also when the folder exists already.
+    virtual bool createFolder(const std::string& path) = 0;
 };
+
+// Creates every missing folder of `path`, from its root down; false when one cannot be made.
+bool ForceDirectories(Files& files, const std::string& path);
 
 // Reads a text file from its start. Ctrl-Z (code 26) counts as the end of the file.
 class TextReader {

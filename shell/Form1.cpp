@@ -1,5 +1,8 @@
 #include "shell/Form1.h"
 
+#include "engines/CopyJobs.h"
+#include "shell/Pages.h"
+
 #include "audio/CDRIP.h"
 #include "audio/LameCoder.h"
 #include "os/Process.h"
@@ -18,6 +21,7 @@ TForm1::TForm1(vcl::TComponent* owner, audio::LameLibrary& lame, audio::CDRipLib
     : vcl::TForm(owner, "Form1") {
     Form1 = this;
     buildDesign();
+    copyJobs_ = std::make_unique<engines::CopyJobs>(jobWindow());
     lameCoder_ = std::make_unique<audio::TLameCoder>(lame);
     LameCoder1 = lameCoder_.get();
     // The ripper reads its first table of contents now, before the texts are loaded; the track
@@ -31,6 +35,30 @@ TForm1::TForm1(vcl::TComponent* owner, audio::LameLibrary& lame, audio::CDRipLib
     CDRIP1->Encode = true;
     CDRIP1->Speed = 32;
     CDRIP1->Version = "111";
+}
+
+engines::JobWindow TForm1::jobWindow() {
+    engines::JobWindow w;
+    w.start = SpeedButton13;
+    w.pause = SpeedButton14;
+    w.move = CheckBox1;
+    w.idle = CheckBox2;
+    w.summary = CheckBox3;
+    w.powerOff = checkbox6;
+    w.gauge = Gauge1;
+    w.sizeLine = Label4;
+    w.source = Edit1;
+    w.target = Edit2;
+    w.files = CheckListBox1;
+    w.drive = DriveComboBox1;
+    w.filter = FilterComboBox1;
+    w.outline = DirectoryOutline1;
+    w.menuButton = SpeedButton4;
+    w.watcher = Timer2;
+    w.lockMenu = [this] { znemozni(); };
+    w.unlockMenu = [this] { umozni(); };
+    w.wholeMediumPageShown = [this] { return IsWholeMediumPage(*this); };
+    return w;
 }
 
 TForm1::~TForm1() {

@@ -19,6 +19,13 @@
 #include <string>
 #include <vector>
 
+namespace engines {
+class CopyJobs;
+struct JobWindow;
+struct TDriveRecord;
+struct TCopyJob;
+} // namespace engines
+
 namespace audio {
 class TLameCoder;
 class LameLibrary;
@@ -177,11 +184,31 @@ class TForm1 : public vcl::TForm {
     // The help topics of the help icon that hold for the page on show, in the table's order.
     std::vector<std::string> helpTopics();
 
-  private:
-    void buildDesign();  // Form1Design.cpp
-    void fullCreation(); // steps 1 to 12 of the creation
-    void languagePart(); // steps 13 to 16
+    // --- copy jobs and the damaged-media list (CopyHandlers.cpp; the logic is in engines/) ---
+    // The single-file start; Sender SpeedButton20 resumes the job loaded into CopyJob.
+    void SpeedButton13Click(vcl::TObject* Sender);
+    void SpeedButton14Click(vcl::TObject* Sender); // pause and continue
+    void SpeedButton15Click(vcl::TObject* Sender); // stop and store
+    void celydisk(vcl::TObject* Sender);           // the whole-medium start
+    void Timer2Timer(vcl::TObject* Sender);        // the end-of-job watcher
+    void vypniPC();
+    void CheckBox3MouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X,
+                            int Y);
+    void checkbox6MouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X,
+                            int Y);
+    void pridajzaznam(engines::TDriveRecord Record, engines::TCopyJob Job);
+    void posk(vcl::TObject* Sender);               // the damaged-media page: show the selected record
+    void SpeedButton24Click(vcl::TObject* Sender); // save its note
+    void SpeedButton25Click(vcl::TObject* Sender); // delete it
+    engines::CopyJobs& copyJobs() { return *copyJobs_; }
 
+  private:
+    void buildDesign();             // Form1Design.cpp
+    void fullCreation();            // steps 1 to 12 of the creation
+    void languagePart();            // steps 13 to 16
+    engines::JobWindow jobWindow(); // what the copy jobs use of the window
+
+    std::unique_ptr<engines::CopyJobs> copyJobs_;
     std::unique_ptr<audio::TLameCoder> lameCoder_;
     std::unique_ptr<audio::TCDRIP> cdrip_;
 };

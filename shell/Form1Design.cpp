@@ -129,6 +129,12 @@ void TForm1::buildDesign() {
     CheckBox2 = make<vcl::TPCheck>(this, "CheckBox2", 165, 165, 175, 17);
     CheckBox3 = make<vcl::TPCheck>(this, "CheckBox3", 165, 240, 175, 17);
     checkbox6 = make<vcl::TPCheck>(this, "checkbox6", 165, 304, 170, 19);
+    CheckBox3->OnMouseDown = [this](vcl::TObject* s, vcl::TMouseButton b, vcl::TShiftState sh, int x, int y) {
+        CheckBox3MouseDown(s, b, sh, x, y);
+    };
+    checkbox6->OnMouseDown = [this](vcl::TObject* s, vcl::TMouseButton b, vcl::TShiftState sh, int x, int y) {
+        checkbox6MouseDown(s, b, sh, x, y);
+    };
     CheckBox4 = make<vcl::TPCheck>(this, "CheckBox4", 335, 154, 300, 16);
     CheckBox5 = make<vcl::TPCheck>(this, "CheckBox5", 335, 190, 340, 16);
 
@@ -138,6 +144,8 @@ void TForm1::buildDesign() {
     SpeedButton14->setEnabled(false);
     SpeedButton15 = button(this, "SpeedButton15", 336, 240, 89, 20);
     SpeedButton15->setShowHint(true);
+    SpeedButton14->OnClick = [this](vcl::TObject* s) { SpeedButton14Click(s); };
+    SpeedButton15->OnClick = [this](vcl::TObject* s) { SpeedButton15Click(s); };
     SpeedButton16 = button(this, "SpeedButton16", 337, 95, 136, 20);
     SpeedButton17 = button(this, "SpeedButton17", 345, 115, 120, 20);
     SpeedButton23 = button(this, "SpeedButton23", 345, 135, 120, 20);
@@ -148,6 +156,8 @@ void TForm1::buildDesign() {
     SpeedButton26 = button(this, "SpeedButton26", 168, 280, 95, 20);
     SpeedButton25 = button(this, "SpeedButton25", 264, 280, 95, 20);
     SpeedButton24 = button(this, "SpeedButton24", 360, 280, 95, 20);
+    SpeedButton25->OnClick = [this](vcl::TObject* s) { SpeedButton25Click(s); };
+    SpeedButton24->OnClick = [this](vcl::TObject* s) { SpeedButton24Click(s); };
     SpeedButton27 = button(this, "SpeedButton27", 340, 80, 130, 20);
     SpeedButton34 = button(this, "SpeedButton34", 340, 100, 130, 20);
     SpeedButton35 = button(this, "SpeedButton35", 340, 120, 130, 20);
@@ -175,6 +185,7 @@ void TForm1::buildDesign() {
     Timer2 = new vcl::TTimer(this, "Timer2");
     Timer2->setInterval(500);
     Timer2->setEnabled(false);
+    Timer2->OnTimer = [this](vcl::TObject* s) { Timer2Timer(s); };
     Timer3 = new vcl::TTimer(this, "Timer3");
     Timer3->setInterval(250);
     Timer3->setEnabled(true); // one-shot: its handler switches it off on the first tick

@@ -327,7 +327,7 @@ void secureDeleteSteps(TForm1& f) {
 using F = TForm1;
 
 const Binding CopyFilesBindings[] = {
-    noClick<&F::SpeedButton13>,
+    click<&F::SpeedButton13, &F::SpeedButton13Click>,
     click<&F::Image4, &F::Image4Click>,
 };
 const Binding AudioBindings[] = {
@@ -336,7 +336,7 @@ const Binding AudioBindings[] = {
     noClick<&F::CheckListBox1>,
 };
 const Binding WholeMediumBindings[] = {
-    noClick<&F::SpeedButton13>,
+    click<&F::SpeedButton13, &F::celydisk>,
     click<&F::Image4, &F::adresar2>,
 };
 const Binding FinishCopyingBindings[] = {
@@ -350,7 +350,7 @@ const Binding DiskImageBindings[] = {
 // the click of the finish-copying page.
 const Binding DamagedMediaBindings[] = {
     click<&F::SpeedButton26, &F::checkni>,
-    noClick<&F::CheckListBox1>,
+    click<&F::CheckListBox1, &F::posk>,
 };
 const Binding FormatBindings[] = {
     click<&F::SpeedButton12, &F::Formating>,

@@ -110,11 +110,21 @@ bool FakeFiles::folderExists(const std::string& k) const {
     return it != nodes_.end() && it->second->folder;
 }
 
+void FakeFiles::nameParents(const std::string& path) {
+    std::string p = path;
+    for (auto slash = p.find_last_of("\\/"); slash != std::string::npos && slash > 2;
+         slash = p.find_last_of("\\/")) {
+        p = p.substr(0, slash);
+        names_.emplace(key(p), p);
+    }
+}
+
 void FakeFiles::makeParents(const std::string& k) {
     for (std::string p = parentOf(k); !p.empty() && !isDriveRoot(p); p = parentOf(p)) {
         auto& node = nodes_[p];
         if (!node) {
             node = std::make_shared<Node>();
+            node->order = ++added_;
             node->folder = true;
             node->attributes = attr::Directory;
         }
@@ -136,11 +146,13 @@ FakeFiles& FakeFiles::addFile(const std::string& path, const std::string& conten
     auto k = key(path);
     makeParents(k);
     auto node = std::make_shared<Node>();
+    node->order = ++added_;
     node->attributes = attributes;
     node->bytes.resize(contents.size());
     if (!contents.empty()) std::memcpy(node->bytes.data(), contents.data(), contents.size());
     nodes_[k] = node;
     names_[k] = path;
+    nameParents(path);
     return *this;
 }
 
@@ -149,10 +161,12 @@ FakeFiles& FakeFiles::addFolder(const std::string& path) {
     auto k = key(path);
     makeParents(k);
     auto node = std::make_shared<Node>();
+    node->order = ++added_;
     node->folder = true;
     node->attributes = attr::Directory;
     nodes_[k] = node;
     names_[k] = path;
+    nameParents(path);
     return *this;
 }
 
@@ -301,6 +315,7 @@ std::unique_ptr<File> FakeFiles::create(const std::string& path) {
     auto& node = nodes_[k];
     if (!node) {
         node = std::make_shared<Node>();
+        node->order = ++added_;
         names_[k] = path;
     } else if (node->folder) {
         throw InOutError(io::AccessDenied, path);
@@ -309,6 +324,69 @@ std::unique_ptr<File> FakeFiles::create(const std::string& path) {
     if (freeSpace_) *freeSpace_ += node->bytes.size();
     node->bytes.clear();
     return file;
+}
+
+std::vector<FoundEntry> FakeFiles::search(const std::string& pattern) {
+    std::lock_guard lock(mutex_);
+    std::string k = key(pattern);
+    auto slash = k.find_last_of('\\');
+    if (slash == std::string::npos) return {};
+    std::string folder = slash == 2 && k[1] == ':' ? k.substr(0, 3) : k.substr(0, slash);
+    std::string wanted = pattern.substr(pattern.find_last_of("\\/") + 1);
+    if (!folderExists(folder)) return {};
+    std::vector<std::pair<uint64_t, FoundEntry>> found;
+    if (!isDriveRoot(folder))
+        for (const char* dots : {".", ".."})
+            if (MatchesPattern(dots, wanted)) found.push_back({0, {dots, attr::Directory, 0}});
+    for (auto& [nodeKey, node] : nodes_) {
+        if (nodeKey.size() <= folder.size() || parentOf(nodeKey) != folder) continue;
+        auto named = names_.find(nodeKey);
+        const std::string& added = named != names_.end() ? named->second : nodeKey;
+        std::string name = added.substr(added.find_last_of("\\/") + 1);
+        if (!MatchesPattern(name, wanted)) continue;
+        found.push_back({node->order, {name, node->attributes, node->bytes.size()}});
+    }
+    std::stable_sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::vector<FoundEntry> entries;
+    for (auto& f : found)
+        entries.push_back(f.second);
+    return entries;
+}
+
+bool FakeFiles::createFolder(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    auto k = key(path);
+    if (folderExists(k)) return true;
+    if (nodes_.count(k) || !folderExists(parentOf(k))) return false;
+    addFolder(path);
+    return true;
+}
+
+namespace {
+bool matchFrom(const std::string& name, std::size_t n, const std::string& pattern, std::size_t p) {
+    for (; p < pattern.size(); ++p) {
+        char c = pattern[p];
+        if (c == '*') {
+            for (std::size_t rest = n; rest <= name.size(); ++rest)
+                if (matchFrom(name, rest, pattern, p + 1)) return true;
+            return false;
+        }
+        if (n >= name.size()) return false;
+        if (c != '?' &&
+            std::toupper(static_cast<unsigned char>(c)) != std::toupper(static_cast<unsigned char>(name[n])))
+            return false;
+        ++n;
+    }
+    return n == name.size();
+}
+} // namespace
+
+bool MatchesPattern(const std::string& name, const std::string& pattern) {
+    // A final ".*" also matches a name without any dot, as the system's search does.
+    if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 &&
+        name.find('.') == std::string::npos)
+        return matchFrom(name, 0, pattern.substr(0, pattern.size() - 2), 0);
+    return matchFrom(name, 0, pattern, 0);
 }
 
 } // namespace os::fake

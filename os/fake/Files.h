@@ -46,6 +46,9 @@ class FakeFiles : public Files {
     std::unique_ptr<File> open(const std::string& path, Access access) override;
     std::unique_ptr<File> openExclusive(const std::string& path) override;
     std::unique_ptr<File> create(const std::string& path) override;
+    // Entries come in the order they were added, "." and ".." first in a folder below a root.
+    std::vector<FoundEntry> search(const std::string& pattern) override;
+    bool createFolder(const std::string& path) override;
 
     struct Node {
         bool folder = false;
@@ -55,6 +58,7 @@ class FakeFiles : public Files {
         bool locked = false;
         bool exclusive = false; // open by openExclusive
         int opens = 0;
+        uint64_t order = 0; // when it was added: the order a search returns entries in
     };
 
   private:
@@ -64,6 +68,7 @@ class FakeFiles : public Files {
     Node* find(const std::string& path);
     const Node* find(const std::string& path) const;
     void makeParents(const std::string& key);
+    void nameParents(const std::string& path); // folders made by makeParents keep their case
     bool folderExists(const std::string& key) const;
     std::unique_ptr<File> openNode(const std::string& path, std::shared_ptr<Node> node, Access access,
                                    bool exclusive = false);
@@ -73,6 +78,11 @@ class FakeFiles : public Files {
     std::map<std::string, std::string> names_;           // upper-cased path -> path as added
     std::string current_ = "C:\\";
     std::optional<uint64_t> freeSpace_;
+    uint64_t added_ = 0;
 };
+
+// Whether `name` matches a file-search pattern of * and ?, without regard to letter case, as
+// Windows matches ("*.*" matches every name, a name without a dot included).
+bool MatchesPattern(const std::string& name, const std::string& pattern);
 
 } // namespace os::fake

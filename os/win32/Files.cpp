@@ -97,6 +97,23 @@ class Win32Files : public Files {
     std::unique_ptr<File> create(const std::string& path) override {
         return openHandle(path, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS);
     }
+    std::vector<FoundEntry> search(const std::string& pattern) override {
+        std::vector<FoundEntry> entries;
+        WIN32_FIND_DATAA data;
+        HANDLE search = FindFirstFileA(pattern.c_str(), &data);
+        if (search == INVALID_HANDLE_VALUE) return entries;
+        do {
+            entries.push_back({data.cFileName, data.dwFileAttributes,
+                               (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow});
+        } while (FindNextFileA(search, &data));
+        FindClose(search);
+        return entries;
+    }
+    bool createFolder(const std::string& path) override {
+        if (CreateDirectoryA(path.c_str(), nullptr)) return true;
+        DWORD a = GetFileAttributesA(path.c_str());
+        return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+    }
 };
 
 } // namespace

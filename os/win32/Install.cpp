@@ -15,6 +15,8 @@ void installAll() {
     installMessages();
     installRegistry();
     installDrives();
+    installPower();
+    installClock();
     installSystemRandom();
 }
 

@@ -13,5 +13,7 @@ void installVwin32();     // the VWIN32 device
 void installMessages();   // registered messages, broadcast, window procedures
 void installRegistry();   // the registry
 void installDrives();     // drive types and folder lists
+void installPower();      // process priority and power-off
+void installClock();      // the clock and the date and time formats
 void installSystemRandom(); // the cryptographic generator and the command line
 } // namespace os::win32

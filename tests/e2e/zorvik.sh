@@ -10,16 +10,9 @@ shots=${VELMORA_SHOT_DIR:-$VELMORA_SCRATCH/shots}
 prog="$VELMORA_SCRATCH/program"
 rm -rf "$shots"; mkdir -p "$shots"
 bash "$root/tools/assemble.sh" "$bin" "$prog"
-title="Velmora 3.1"
-vd() { $WINE "$bin/vdriver.exe" "$@"; }
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-expect() { # expect WHAT ACTUAL WANTED
-  [ "$2" = "$3" ] || fail "$1: got \"$2\", wanted \"$3\""
-}
+. "$root/tests/e2e/common.sh"
 # The colour of one pixel of a screenshot, as #RRGGBB.
 pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt: | tail -1 | grep -o '#[0-9A-F]\{6\}'; }
-shoot() { import -window root "$shots/$1.png"; }
 # Answers a message box if one is up and prints its text; nothing when none came.
 answer_box() {
   local text

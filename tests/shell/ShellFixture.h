@@ -8,6 +8,7 @@
 #include "os/Messages.h"
 #include "os/Seam.h"
 #include "os/fake/FakeDrives.h"
+#include "os/fake/FakePower.h"
 #include "os/fake/FakeProcess.h"
 #include "os/fake/FakeRandom.h"
 #include "os/fake/FakeVersion.h"
@@ -161,6 +162,8 @@ class ShellFixture : public ::testing::Test {
     os::fake::FakeDrives volumes;
     DriveTypes drives;
     RecordingMessages messages;
+    os::fake::FakePower power;
+    os::fake::FakeClock clock;
     os::fake::FakeCommandLine commandLine;
     os::fake::FakeRandom random;
     os::Scoped<os::Files> f_{files};
@@ -172,7 +175,9 @@ class ShellFixture : public ::testing::Test {
     os::Scoped<os::RawVolumes> r_{volumes};
     os::Scoped<os::Drives> d_{drives};
     os::Scoped<os::Messages> m_{messages};
-    os::Scoped<os::CommandLine> cl_{commandLine};
+    os::Scoped<os::Power> pw_{power};
+    os::Scoped<os::Clock> cl_{clock};
+    os::Scoped<os::CommandLine> cmd_{commandLine};
     os::Scoped<os::SystemRandom> rnd_{random};
     vcl::headless::HeadlessBackend backend;
     std::unique_ptr<vcl::TApplication> app;

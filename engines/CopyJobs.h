@@ -1,0 +1,122 @@
+// The copy jobs of the copy-files and whole-medium pages: their starts, pause and stop, the
+// workers and the block loop they share. One CopyJobs belongs to the main window; its handlers
+// run on the main thread, its workers on their own threads.
+#pragma once
+
+#include "engines/JobWindow.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace os {
+class File;
+}
+
+namespace engines {
+
+class CopyJobs {
+  public:
+    explicit CopyJobs(JobWindow window);
+    CopyJobs(const CopyJobs&) = delete;
+    CopyJobs& operator=(const CopyJobs&) = delete;
+
+    // The single-file start of the copy-files page; `resume` for a job loaded from the job list.
+    void startFile(bool resume);
+    // The whole-medium start (celydisk).
+    void startMedium();
+    // Pause and continue.
+    void pauseOrContinue();
+    // Stop, and store the job in the job list unless the whole-medium page is shown.
+    void stopAndStore();
+
+    const JobWindow& window() const { return window_; }
+    const JobFlags& flags() const { return flags_; }
+
+    // ---- for the starts and the workers -------------------------------------------------------
+
+    // Waits, running the calls a worker posts, until a stopped worker has ended; a new start does
+    // this first, so that two workers never share CopyJob and the buffers.
+    void waitForStoppedWorker();
+    // The start state's steps (a) to (e) in a row.
+    void enterStartState();
+    // Step (f): the worker created running; it is counted until its body returns.
+    void startWorker(std::function<void()> body);
+
+    // How a block loop ended: Complete when the position reached the size, Stopped at the stop
+    // request, Shortened when the source gave no more bytes before the size (it shrank during the
+    // copy; the error marker is set).
+    enum class LoopEnd { Complete, Stopped, Shortened };
+
+    // The block loop over CopyJob's Position and Size: the protocol's tests, one block read at the
+    // source's position, a filler block for an unreadable one, the gauge. `applied` is the
+    // worker's applied priority state. Writes to the target throw os::InOutError.
+    LoopEnd copyBlocks(os::File& source, os::File& target, std::uint64_t& position, std::uint64_t size,
+                       bool& applied);
+    // The worker's end steps 2 to 4, on the main thread: start enabled, pause disabled and its
+    // caption back, the menu enabled. On the power-off road with the marker set the watcher is
+    // switched off first, so that it cannot also offer the medium.
+    void showEnd();
+    // Step 6 of the end steps: with the power-off option ticked, the marker's medium recorded and
+    // the computer powered off.
+    void powerOffOption();
+    // A worker that cannot go on: the reason is shown and the window stays in the running state,
+    // so that stop ends the job (and stores it where the page stores jobs).
+    void reportFailure(int textIndex, const std::string& reason);
+
+    bool moveTicked() const;
+    bool powerOffTicked() const;
+
+  private:
+    bool confirmTargetMedium(const std::string& target, bool askEveryRecord);
+
+    JobWindow window_;
+    JobFlags flags_;
+};
+
+// Single-file copy worker: CopyJob.Source to CopyJob.Target from CopyJob.Position to Size.
+class KopirovanieEex {
+  public:
+    explicit KopirovanieEex(CopyJobs& jobs) : jobs_(jobs) {}
+    void Execute();
+
+  private:
+    CopyJobs& jobs_;
+};
+
+// Whole-medium copy worker: every line of the file list below the target folder.
+class MediumEx {
+  public:
+    explicit MediumEx(CopyJobs& jobs) : jobs_(jobs) {}
+    void Execute();
+
+  private:
+    CopyJobs& jobs_;
+};
+
+// S with a backslash at its end.
+std::string AddBackslash(const std::string& S);
+// "." or "..".
+bool IsDotDir(const std::string& Name);
+// Adds every file below Dir that matches `mask` to `lines`, lower-cased in A to Z: a folder's own
+// files first, then each folder that is neither hidden nor system, depth first.
+void ListFiles(const std::string& Dir, const std::string& mask, std::vector<std::string>& lines);
+
+// The root of the volume a path lies on: "X:\" for a drive path, "\\server\share\" for a network
+// path, the current folder's volume for anything else.
+std::string VolumeRootOf(const std::string& path);
+
+// Megabytes as the size line shows them: two significant digits, two decimals, in scientific
+// notation from 100 on.
+std::string FormatMegabytes(std::uint64_t bytes);
+
+// The progress of `position` in `size` as a percentage, to the nearest integer, halves to even.
+int ProgressOf(std::uint64_t position, std::uint64_t size);
+
+// The error marker in DriveRec's note.
+bool MarkerSet();
+void SetMarker();
+void ClearMarker();
+
+} // namespace engines

@@ -1,0 +1,104 @@
+#include "engines/EndOfJob.h"
+
+#include "app/Program.h"
+#include "disk/RawDiskAccess.h"
+#include "engines/CopyJob.h"
+#include "engines/CopyJobs.h"
+#include "engines/DamagedMedia.h"
+#include "engines/DriveRecord.h"
+#include "engines/JobWindow.h"
+#include "engines/Texts.h"
+#include "os/Clock.h"
+#include "os/Power.h"
+#include "os/Seam.h"
+#include "vcl/Dialogs.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/PCheck.h"
+#include "vcl/StdCtrls.h"
+
+namespace engines {
+
+using app::LangTexts;
+
+std::string JobSummary() {
+    auto& clock = os::get<os::Clock>();
+    double now = clock.now();
+    const std::string lines[] = {
+        LangTexts[text::SummaryHeading],
+        "",
+        LangTexts[text::SummarySource] + CopyJob.Source.str(),
+        LangTexts[text::SummaryTarget] + CopyJob.Target.str(),
+        LangTexts[text::SummarySize] + std::to_string(CopyJob.Size),
+        LangTexts[text::SummaryStarted] + clock.shortDate(CopyJob.StartDate) + ", " +
+            clock.longTime(CopyJob.StartTime),
+        LangTexts[text::SummaryFinished] + clock.shortDate(now) + ", " + clock.longTime(now),
+    };
+    std::string summary = lines[0];
+    for (std::size_t i = 1; i < std::size(lines); ++i)
+        summary += "\r" + lines[i];
+    return summary;
+}
+
+namespace {
+
+void offerToAdd(const JobWindow& window) {
+    window.watcher->setEnabled(false);
+    ClearMarker();
+    char letter = PassThroughScratch(CopyJob.Source.empty() ? ' ' : CopyJob.Source[0], true);
+    TDriveRecord record = RecordOfDrive(letter, "");
+    DriveRec.Serial = record.Serial;
+    bool listed = false;
+    if (DriveRec.Serial == "0") {
+        vcl::MessageDlg(LangTexts[text::MediumNotIdentified], vcl::mtInformation, {vcl::mbOK});
+        listed = true;
+    }
+    DriveRec.VolumeLabel = record.VolumeLabel;
+    if (!listed) {
+        app::resetEX(DriveFile.path());
+        DriveFile.reset();
+        ClosingFile closing(DriveFile);
+        TDriveRecord each;
+        while (!DriveFile.eof()) {
+            DriveFile.read(each);
+            if (each.Serial == DriveRec.Serial.str()) listed = true;
+        }
+    }
+    if (listed) {
+        vcl::MessageDlg(LangTexts[text::AlreadyListed], vcl::mtInformation, {vcl::mbOK});
+        return;
+    }
+    if (vcl::MessageDlg(LangTexts[text::AddDamagedMedium], vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) !=
+        vcl::mrYes)
+        return;
+    app::resetEX(DriveFile.path());
+    DriveFile.reset();
+    ClosingFile closing(DriveFile);
+    DriveFile.seek(DriveFile.fileSize());
+    DriveFile.write(DriveRec); // its note was cleared with the marker
+}
+
+} // namespace
+
+void WatchJobEnd(const JobWindow& window) {
+    bool ended = !window.pause->enabled();
+    if (ended) window.watcher->setEnabled(false);
+    if (ended && window.summary->checked()) {
+        window.summary->setChecked(false);
+        vcl::MessageDlg(JobSummary(), vcl::mtInformation, {vcl::mbOK});
+    }
+    if (ended && MarkerSet()) offerToAdd(window);
+}
+
+void vypniPC() {
+    disk::TWinVersion version;
+    disk::GetWinVersion(version);
+    auto& power = os::get<os::Power>();
+    if (version.Platform == "NT" && !power.enableShutdownPrivilege()) return;
+    power.powerOff();
+}
+
+void ExcludeOther(vcl::TPCheck& pressed, vcl::TPCheck& other) {
+    if (pressed.checked() && other.checked()) other.setChecked(false);
+}
+
+} // namespace engines

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# End to end under Wine and Xvfb (run by tests/harness/wine-test --xvfb --drive S --drive T
+# --drive W --serial S:...): a file with two unreadable ranges on drive S: is copied to T:
+# through the copy-files page; the target equals the source except in the damaged blocks,
+# which hold zero fillers; the summary is shown and the end-of-job offer adds one 768-byte
+# record with the drive's serial. A larger copy paused and stopped midway appends exactly one
+# 536-byte record. A whole-medium copy of drive W: writes the tree the page promises: names in
+# lower case, hidden and system files copied, hidden and system folders left out.
+# Screenshots go to $VELMORA_SHOT_DIR.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+bin=${VELMORA_WIN64_BIN:?}
+build=$(cd "$bin/../.." && pwd)
+shots=${VELMORA_SHOT_DIR:-$VELMORA_SCRATCH/shots}
+prog="$VELMORA_SCRATCH/program"
+S="$VELMORA_SCRATCH/drive-s" T="$VELMORA_SCRATCH/drive-t" W="$VELMORA_SCRATCH/drive-w"
+rm -rf "$shots"; mkdir -p "$shots"
+bash "$root/tools/assemble.sh" "$bin" "$prog"
+. "$root/tests/e2e/common.sh"
+lang() { sed -n "$(($1 + 1))p" "$prog/lang/lang.eng" | tr -d '\r'; }
+# Waits until the job's pause button is disabled again (the worker has shown its end).
+wait_for_end() {
+  for _ in $(seq 600); do
+    [ "$(vd enabled "$title" SpeedButton14)" = 0 ] && return 0
+    sleep 0.2
+  done
+  fail "the job did not end"; return 1
+}
+
+# The source: 1 MiB of varied bytes, with unreadable bytes in blocks 195 and 1367 to 1369.
+python3 -c "import os,sys; sys.stdout.buffer.write(bytes((i*7+i//512)%256 for i in range(1<<20)))" > "$S/data.bin"
+head -c $((96 << 20)) /dev/urandom > "$S/big.bin"
+# Only the program reads through the damaging library; the checks below read the real bytes.
+(cd "$prog" && VELMORA_BAD_FILE="$S/data.bin" VELMORA_BAD_RANGES="100000-100010,700000-701000" \
+  LD_PRELOAD="$build/bin/libvelmora_badblocks.so" $WINE zorvik.exe >/dev/null 2>&1) &
+zorvik=$!
+vd -t 30 wait "$title" || { echo "FAIL: no window"; exit 1; }
+sleep 0.5
+
+# ---- a file with unreadable ranges ---------------------------------------------------------
+vd click "$title" SpeedButton1
+vd type "$title" Edit1 'S:\data.bin'
+vd type "$title" Edit2 'T:\data.bin'
+vd tick "$title" CheckBox3 1
+vd click "$title" SpeedButton13
+wait_for_end
+summary=$(vd -t 5 boxtext) || fail "no summary"
+shoot summary
+printf '%s\n' "$summary" | head -1 | grep -qF "$(lang 156)" || fail "the summary's heading: $summary"
+printf '%s\n' "$summary" | grep -qF "$(lang 157)S:\\data.bin" || fail "the summary's source: $summary"
+printf '%s\n' "$summary" | grep -qF "$(lang 159)1048576" || fail "the summary's size: $summary"
+vd press OK
+offer=$(vd -t 5 boxtext) || fail "no offer to list the medium"
+expect "the offer" "$offer" "$(lang 85)"
+vd press Yes
+sleep 0.5
+python3 - "$S/data.bin" "$T/data.bin" <<'PY' || fail "the copy differs from the source outside the damaged blocks"
+import sys
+src = open(sys.argv[1], 'rb').read(); dst = open(sys.argv[2], 'rb').read()
+assert len(dst) == len(src), (len(dst), len(src))
+bad = {195, 1367, 1368, 1369}
+for b in range(len(src) // 512):
+    got = dst[b * 512:(b + 1) * 512]
+    want = bytes(512) if b in bad else src[b * 512:(b + 1) * 512]
+    assert got == want, f"block {b}"
+PY
+expect "drives.qrv after the offer" "$(stat -c %s "$prog/drives.qrv")" 768
+serial=$(python3 -c "print(int('1A2B3C4D', 16))")
+expect "the listed serial" "$(python3 -c "import sys; d=open(sys.argv[1],'rb').read(); print(d[1:1+d[0]].decode())" "$prog/drives.qrv")" "$serial"
+
+# ---- a copy stopped midway ----------------------------------------------------------------
+vd click "$title" SpeedButton1
+vd type "$title" Edit1 'S:\big.bin'
+vd type "$title" Edit2 'T:\big.bin'
+vd click "$title" SpeedButton13
+sleep 0.3
+vd click "$title" SpeedButton14
+shoot during-copy
+expect "the pause caption" "$(vd caption "$title" SpeedButton14)" "$(lang 47)"
+vd click "$title" SpeedButton15
+wait_for_end
+expect "databaza.qrv after the stop" "$(stat -c %s "$prog/databaza.qrv")" 536
+python3 - "$prog/databaza.qrv" <<'PY' || fail "the stored job"
+import struct, sys
+d = open(sys.argv[1], 'rb').read()
+src = d[1:1 + d[0]].decode(); pos, size = struct.unpack_from('<II', d, 512)
+assert src == 'S:\\big.bin', src
+assert 0 < pos < size == 96 << 20, (pos, size)
+PY
+cmp -n "$(python3 -c "import struct; print(struct.unpack_from('<I', open('$prog/databaza.qrv','rb').read(), 512)[0])")" \
+  "$S/big.bin" "$T/big.bin" || fail "the stopped copy's bytes before its position"
+
+# ---- a whole medium ---------------------------------------------------------------------------
+mkdir -p "$W/Docs/Old" "$W/Secret" "$W/Sys"
+printf 'root' > "$W/Root.TXT"; printf 'report' > "$W/Docs/Report.DOC"; printf 'old' > "$W/Docs/Old/Note.txt"
+printf 'h' > "$W/hidden.txt"; printf 's' > "$W/system.txt"
+printf 'x' > "$W/Secret/in.txt"; printf 'y' > "$W/Sys/in.txt"
+for a in '+h W:\hidden.txt' '+s W:\system.txt' '+h W:\Secret' '+s W:\Sys'; do
+  $WINE attrib $a >/dev/null 2>&1 || fail "attrib $a"
+done
+mkdir -p "$T/tree"
+vd click "$title" SpeedButton3
+item=$(vd items "$title" DriveComboBox1 | grep -in '^w:' | cut -d: -f1)
+vd choose "$title" DriveComboBox1 "#$((item - 1))"
+vd type "$title" Edit2 'T:\tree\'
+vd click "$title" SpeedButton13
+wait_for_end
+box=$(vd -t 2 boxtext 2>/dev/null) && { fail "a message after the whole-medium copy: $box"; vd press OK; }
+( cd "$T/tree" && find . -type f | sort ) > "$VELMORA_SCRATCH/tree.txt"
+expect "the copied tree" "$(tr '\n' ' ' < "$VELMORA_SCRATCH/tree.txt")" \
+  "./docs/old/note.txt ./docs/report.doc ./hidden.txt ./root.txt ./system.txt "
+expect "a copied file" "$(cat "$T/tree/docs/report.doc")" report
+shoot whole-medium
+
+vd click "$title" Image2
+wait "$zorvik" 2>/dev/null || true
+echo "screenshots in $shots"
+[ "$failures" = 0 ]

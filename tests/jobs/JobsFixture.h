@@ -1,0 +1,126 @@
+// The real main window over fake files and drives, with helpers to run a copy job to its end
+// the way a user does: open the page, fill the fields, press start, let the worker run.
+#pragma once
+
+#include "engines/CopyJob.h"
+#include "engines/CopyJobs.h"
+#include "engines/DriveRecord.h"
+#include "tests/pages/PagesFixture.h"
+#include "vcl/Threads.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace jobs_test {
+
+using pages_test::DrivePath;
+using pages_test::JobPath;
+using pages_test::langText;
+using shell_test::Dir;
+
+// Bytes that differ from block to block and from any filler.
+inline std::string patterned(std::size_t size, unsigned seed = 1) {
+    std::string s(size, '\0');
+    unsigned v = seed * 2654435761u;
+    for (std::size_t i = 0; i < size; ++i) {
+        v = v * 1103515245u + 12345u;
+        s[i] = static_cast<char>(1 + (v >> 16) % 250);
+    }
+    return s;
+}
+
+template <class R> std::vector<R> recordsIn(const std::string& bytes) {
+    using Codec = engines::RecordCodec<R>;
+    std::vector<R> records;
+    for (std::size_t at = 0; at + Codec::Size <= bytes.size(); at += Codec::Size) {
+        typename Codec::Bytes b{};
+        std::copy_n(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at, Codec::Size, b.begin());
+        records.push_back(Codec::unpack(b));
+    }
+    return records;
+}
+
+// The fake files, but the opens of one path go through `openHook` first: a test makes a file
+// that reports another size or fails in its own way.
+struct HookedFiles : os::Files {
+    os::fake::FakeFiles& inner;
+    std::string hookedPath;
+    std::function<std::unique_ptr<os::File>(std::unique_ptr<os::File>)> openHook;
+    explicit HookedFiles(os::fake::FakeFiles& f) : inner(f) {}
+    std::string currentDirectory() override { return inner.currentDirectory(); }
+    bool setCurrentDirectory(const std::string& p) override { return inner.setCurrentDirectory(p); }
+    std::optional<uint32_t> attributes(const std::string& p) override { return inner.attributes(p); }
+    bool setAttributes(const std::string& p, uint32_t a) override { return inner.setAttributes(p, a); }
+    bool fileExists(const std::string& p) override { return inner.fileExists(p); }
+    bool deleteFile(const std::string& p) override { return inner.deleteFile(p); }
+    std::unique_ptr<os::File> open(const std::string& p, os::Access a) override {
+        if (p == hookedPath) return openHook(inner.has(p) ? inner.open(p, a) : nullptr);
+        return inner.open(p, a);
+    }
+    std::unique_ptr<os::File> create(const std::string& p) override { return inner.create(p); }
+    std::vector<os::FoundEntry> search(const std::string& p) override { return inner.search(p); }
+    bool createFolder(const std::string& p) override { return inner.createFolder(p); }
+};
+
+// A file that passes everything to another but reports `extra` bytes more than it has.
+class LongerFile : public os::File {
+  public:
+    LongerFile(std::unique_ptr<os::File> inner, std::uint64_t extra)
+        : inner_(std::move(inner)), extra_(extra) {}
+    const std::string& path() const override { return inner_->path(); }
+    uint64_t size() override { return inner_->size() + extra_; }
+    uint64_t position() override { return inner_->position(); }
+    void seek(uint64_t p) override { inner_->seek(p); }
+    std::optional<size_t> tryRead(std::span<std::byte> b) override { return inner_->tryRead(b); }
+    void write(std::span<const std::byte> b) override { inner_->write(b); }
+    void truncate() override { inner_->truncate(); }
+    void flush() override { inner_->flush(); }
+
+  private:
+    std::unique_ptr<os::File> inner_;
+    std::uint64_t extra_;
+};
+
+class JobsFixture : public pages_test::PagesFixture {
+  protected:
+    void SetUp() override {
+        PagesFixture::SetUp();
+        volumes.drive('C').setSpaceInBytes(1 << 30, 1 << 30);
+        volumes.drive('E').setSpaceInBytes(1 << 30, 1 << 30);
+    }
+    void TearDown() override {
+        ASSERT_TRUE(vcl::waitForWorkers());
+        PagesFixture::TearDown();
+    }
+
+    // Opens the copy-files page and fills its two fields.
+    void fillCopyPage(const std::string& source, const std::string& target) {
+        open(form->SpeedButton1);
+        form->Edit1->setText(source);
+        form->Edit2->setText(target);
+    }
+    // Presses start and lets the worker run to its end, running what it posts.
+    void startAndFinish() {
+        ASSERT_TRUE(form->SpeedButton13->handleClick());
+        finish();
+    }
+    void finish() {
+        ASSERT_TRUE(vcl::waitForWorkers());
+        backend.pump();
+    }
+    void tickWatcher() { backend.tick(*form->Timer2); }
+
+    std::vector<engines::TCopyJob> storedJobs() {
+        return recordsIn<engines::TCopyJob>(files.contents(JobPath));
+    }
+    std::vector<engines::TDriveRecord> listedMedia() {
+        return recordsIn<engines::TDriveRecord>(files.contents(DrivePath));
+    }
+    std::vector<std::string> texts() { return messageTexts(); }
+};
+
+} // namespace jobs_test

@@ -1,0 +1,173 @@
+// The whole-medium copy: the start's refusals, the listing's order and rules, the tree it
+// writes, the per-file move and the marker naming the listed drive.
+#include "JobsFixture.h"
+
+#include "engines/Texts.h"
+#include "os/Seam.h"
+
+#include <gtest/gtest.h>
+
+using namespace jobs_test;
+namespace text = engines::text;
+
+namespace {
+
+class MediumCopy : public JobsFixture {
+  protected:
+    // Drive E: as a small damaged medium: files in the root and in folders, hidden and system
+    // entries, mixed case.
+    void addMedium() {
+        files.addFile("E:\\Root.TXT", "root file")
+            .addFile("E:\\Docs\\Report.DOC", patterned(1500, 2))
+            .addFile("E:\\Docs\\notes.txt", "notes")
+            .addFile("E:\\Docs\\Old\\ÄBC.txt", "kept case")
+            .addFile("E:\\hidden.txt", "h", os::attr::Hidden | os::attr::Archive)
+            .addFile("E:\\system.sys", "s", os::attr::System)
+            .addFile("E:\\Secret\\inside.txt", "never listed")
+            .addFile("E:\\Photos\\img.JPG", patterned(700, 3));
+        files.setAttributes("E:\\Secret", os::attr::Directory | os::attr::Hidden);
+        files.addFile("E:\\Sys\\boot.txt", "never listed");
+        files.setAttributes("E:\\Sys", os::attr::Directory | os::attr::System);
+        files.addFolder("C:\\Rescue");
+    }
+    void openPage(const std::string& target) {
+        open(form->SpeedButton3);
+        form->FilterComboBox1->setFilter("All files|*.*|Texts|*.txt");
+        form->DriveComboBox1->setDrive('E');
+        form->Edit2->setText(target);
+    }
+    void press() {
+        ASSERT_TRUE(form->SpeedButton13->handleClick());
+        finish();
+    }
+};
+
+} // namespace
+
+TEST_F(MediumCopy, TheListingKeepsTheSearchOrderLowerCasesAToZAndSkipsHiddenAndSystemFolders) {
+    addMedium();
+    std::vector<std::string> lines;
+    engines::ListFiles("E:\\", "*.*", lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"e:\\root.txt", "e:\\hidden.txt", "e:\\system.sys",
+                                               "e:\\docs\\report.doc", "e:\\docs\\notes.txt",
+                                               "e:\\docs\\old\\Äbc.txt", "e:\\photos\\img.jpg"}));
+    lines.clear();
+    engines::ListFiles("E:", "*.txt", lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"e:\\root.txt", "e:\\hidden.txt", "e:\\docs\\notes.txt",
+                                               "e:\\docs\\old\\Äbc.txt"}))
+        << "the mask applies to files; every folder is still entered";
+    lines.clear();
+    engines::ListFiles("E:\\", "*.jpg;*.doc", lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"e:\\docs\\report.doc", "e:\\photos\\img.jpg"}));
+    EXPECT_EQ(engines::AddBackslash("E:"), "E:\\");
+    EXPECT_EQ(engines::AddBackslash("E:\\"), "E:\\");
+    EXPECT_TRUE(engines::IsDotDir(".") && engines::IsDotDir(".."));
+    EXPECT_FALSE(engines::IsDotDir("...") || engines::IsDotDir(".a"));
+}
+
+TEST_F(MediumCopy, TheTreeIsCopiedBelowTheTargetFolderWithItsNamesLowerCased) {
+    addMedium();
+    files.addFile("C:\\Rescue\\docs\\report.doc", std::string(5000, 'z')); // longer: replaced whole
+    openPage("C:\\Rescue\\");
+    press();
+    EXPECT_TRUE(texts().empty()) << texts().front();
+    EXPECT_EQ(files.contents("C:\\Rescue\\root.txt"), "root file");
+    EXPECT_EQ(files.contents("C:\\Rescue\\docs\\report.doc"), files.contents("E:\\Docs\\Report.DOC"));
+    EXPECT_EQ(files.contents("C:\\Rescue\\docs\\old\\Äbc.txt"), "kept case");
+    EXPECT_EQ(files.contents("C:\\Rescue\\hidden.txt"), "h");
+    EXPECT_EQ(files.contents("C:\\Rescue\\system.sys"), "s");
+    EXPECT_FALSE(files.has("C:\\Rescue\\secret\\inside.txt"));
+    EXPECT_FALSE(files.has("C:\\Rescue\\sys\\boot.txt"));
+    EXPECT_EQ(form->CheckListBox1->count(), 7);
+    EXPECT_EQ(form->Edit1->text(), "e:\\photos\\img.jpg") << "the last file in hand";
+    EXPECT_EQ(form->Edit2->text(), "");
+    EXPECT_EQ(engines::CopyJob.Target, "C:\\Rescue\\photos\\img.jpg");
+    EXPECT_EQ(engines::CopyJob.Size, 700u);
+    EXPECT_TRUE(form->SpeedButton13->enabled());
+    EXPECT_TRUE(form->SpeedButton1->enabled());
+    EXPECT_FALSE(files.has("C:\\Rescue\\a")) << "the probe is gone";
+}
+
+TEST_F(MediumCopy, MoveDeletesEachCopiedSourceAndTheMarkerNamesTheFirstListedFile) {
+    files.addFile("E:\\one.bin", patterned(600))
+        .addFile("E:\\d\\two.bin", patterned(900, 5))
+        .addFile("E:\\z.txt", "");
+    files.markUnreadable("E:\\d\\two.bin", 10, 1);
+    files.addFolder("C:\\Rescue");
+    openPage("C:\\Rescue\\");
+    form->CheckBox1->setChecked(true);
+    press();
+    EXPECT_FALSE(files.has("E:\\one.bin"));
+    EXPECT_FALSE(files.has("E:\\d\\two.bin"));
+    EXPECT_FALSE(files.has("E:\\z.txt")) << "an empty file is copied to its end too";
+    EXPECT_EQ(files.contents("C:\\Rescue\\z.txt"), "");
+    EXPECT_EQ(files.contents("C:\\Rescue\\d\\two.bin").substr(0, 512), std::string(512, '\0'));
+    EXPECT_EQ(engines::DriveRec.Note, engines::ErrorMarker);
+    EXPECT_EQ(engines::CopyJob.Source, "e:\\one.bin");
+}
+
+TEST_F(MediumCopy, TheStartRefusesInItsOrder) {
+    addMedium();
+    struct Case {
+        std::string target;
+        int message;
+    };
+    const Case cases[] = {{"", text::EnterTargetFolder},
+                          {"C:\\Rescue", text::FolderNeedsBackslash},
+                          {"C:\\Nowhere\\", text::FolderNotWritable}};
+    for (const auto& c : cases) {
+        backend.clearRecords();
+        openPage(c.target);
+        press();
+        EXPECT_EQ(texts(), std::vector<std::string>{langText(c.message)}) << c.target;
+        EXPECT_EQ(form->CheckListBox1->count(), 0);
+        EXPECT_FALSE(form->Timer2->enabled());
+    }
+    backend.clearRecords();
+    openPage("C:\\Rescue\\");
+    form->DriveComboBox1->setDrive('A'); // a drive without files
+    press();
+    EXPECT_EQ(texts(), std::vector<std::string>{langText(text::NoFilesFound)});
+}
+
+TEST_F(MediumCopy, AnExistingFileNamedLikeTheProbeIsNeverLost) {
+    addMedium();
+    files.addFile("C:\\Rescue\\a", "precious");
+    openPage("C:\\Rescue\\");
+    press();
+    EXPECT_EQ(files.contents("C:\\Rescue\\a"), "precious");
+    EXPECT_TRUE(files.has("C:\\Rescue\\root.txt")) << "and the copy ran";
+
+    backend.clearRecords();
+    files.setReadOnly("C:\\Rescue\\a");
+    openPage("C:\\Rescue\\");
+    press();
+    EXPECT_EQ(texts(), std::vector<std::string>{langText(text::FolderNotWritable)});
+    EXPECT_EQ(files.contents("C:\\Rescue\\a"), "precious");
+}
+
+TEST_F(MediumCopy, EachListingOfTheTargetMediumWarnsAndNoAtEitherEndsTheStart) {
+    addMedium();
+    files.addFile(DrivePath, pages_test::recordsFile(std::vector<engines::TDriveRecord>{
+                                 {"4660", "SYSTEM", ""}, {"99", "OTHER", ""}, {"4660", "SYSTEM", ""}}));
+    openPage("C:\\Rescue\\");
+    backend.answerMessages({vcl::mrYes, vcl::mrNo});
+    press();
+    EXPECT_EQ(texts(), std::vector<std::string>(2, langText(text::TargetMediumListed)));
+    EXPECT_FALSE(files.has("C:\\Rescue\\root.txt"));
+}
+
+TEST_F(MediumCopy, StopEndsTheListStoresNothingAndDeletesNoSource) {
+    addMedium();
+    openPage("C:\\Rescue\\");
+    form->CheckBox1->setChecked(true);
+    form->SpeedButton14->setEnabled(true);
+    form->SpeedButton14->handleClick(); // paused from its first step
+    ASSERT_TRUE(form->SpeedButton13->handleClick());
+    ASSERT_TRUE(form->SpeedButton15->handleClick());
+    finish();
+    EXPECT_EQ(files.contents(JobPath), "") << "a whole-medium job is never stored";
+    EXPECT_TRUE(files.has("E:\\Root.TXT"));
+    EXPECT_FALSE(files.has("C:\\Rescue\\docs\\report.doc"));
+    EXPECT_TRUE(form->SpeedButton1->enabled());
+}
