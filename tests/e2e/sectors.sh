@@ -12,15 +12,8 @@ prog="$VELMORA_SCRATCH/program"
 rm -rf "$shots"; mkdir -p "$shots"
 bash "$root/tools/assemble.sh" "$bin" "$prog"
 sed -i "2s/.*/2\r/" "$prog/settings.ini" # English texts
-title="Velmora 3.1"
+source "$root/tests/e2e/common.sh"
 dialog="Velmora - drive"
-vd() { $WINE "$bin/vdriver.exe" "$@"; }
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-expect() { # expect WHAT ACTUAL WANTED
-  [ "$2" = "$3" ] || fail "$1: got \"$2\", wanted \"$3\""
-}
-shoot() { import -window root "$shots/$1.png"; }
 lang() { sed -n "$(($1 + 1))p" "$prog/lang/lang.eng" | tr -d '\r'; }
 # The item of a drive list that stands for drive $2 (either case), as "#N".
 item_of() {
