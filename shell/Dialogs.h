@@ -2,24 +2,23 @@
 // the ID3 tag dialog. Their controls and handlers belong to the copy engines and the audio page.
 #pragma once
 
+#include "audio/Id3Form.h"
 #include "engines/Form2.h"
 #include "vcl/Form.h"
 
 namespace shell {
 
 class TForm1;
+
+// The disk-test and folder dialog lives with the copy engines.
 using engines::Form2;
 using engines::TForm2;
 
 // What the disk-test and folder dialog touches of the main window.
 engines::Form2MainWindow form2Link(TForm1& form);
 
-class Tid3form : public vcl::TForm {
-  public:
-    explicit Tid3form(vcl::TComponent* owner);
-    ~Tid3form() override;
-};
-
-extern Tid3form* id3form;
+// The tag dialog lives with the audio page.
+using audio::id3form;
+using audio::Tid3form;
 
 } // namespace shell

@@ -1,10 +1,13 @@
 #include "shell/Form1.h"
 
+#include "audio/AudioPage.h"
 #include "engines/CopyJobs.h"
 #include "shell/Pages.h"
 
 #include "audio/CDRIP.h"
+#include "audio/Id3Form.h"
 #include "audio/LameCoder.h"
+#include "engines/CurrentDriveInfo.h"
 #include "os/Process.h"
 #include "os/Seam.h"
 #include "os/Security.h"
@@ -24,6 +27,14 @@ TForm1::TForm1(vcl::TComponent* owner, audio::LameLibrary& lame, audio::CDRipLib
     copyJobs_ = std::make_unique<engines::CopyJobs>(jobWindow());
     lameCoder_ = std::make_unique<audio::TLameCoder>(lame);
     LameCoder1 = lameCoder_.get();
+    // The window's encoder marks every frame private, copyrighted and original, and asks for
+    // variable bit rate with its header until the MP3 settings say otherwise.
+    LameCoder1->SetPrivate(audio::LameTrue);
+    LameCoder1->SetCopyright(audio::LameTrue);
+    LameCoder1->SetOriginal(audio::LameTrue);
+    LameCoder1->SetWriteVBRHeader(audio::LameTrue);
+    LameCoder1->SetEnableVBR(audio::LameTrue);
+    LameCoder1->SetDefaultExt(".mp3");
     // The ripper reads its first table of contents now, before the texts are loaded; the track
     // word comes from the track list's help keyword at every read.
     cdrip_ = std::make_unique<audio::TCDRIP>(
@@ -35,6 +46,25 @@ TForm1::TForm1(vcl::TComponent* owner, audio::LameLibrary& lame, audio::CDRipLib
     CDRIP1->Encode = true;
     CDRIP1->Speed = 32;
     CDRIP1->Version = "111";
+    CDRIP1->OnBeginTrack = [this](audio::TCDRIP& s, std::uint16_t track) { CDRIP1BeginTrack(s, track); };
+    CDRIP1->OnProgress = [this](audio::TCDRIP& s, std::uint16_t percent) { CDRIP1Progress(s, percent); };
+
+    audioPage_ = std::make_unique<audio::AudioPage>(audio::AudioPageContract{
+        .Form = this,
+        .ComboBox1 = ComboBox1,
+        .Edit1 = Edit1,
+        .CheckListBox1 = CheckListBox1,
+        .SpeedButton16 = SpeedButton16,
+        .SpeedButton17 = SpeedButton17,
+        .SpeedButton23 = SpeedButton23,
+        .Gauge1 = Gauge1,
+        .Label4 = Label4,
+        .CDRIP1 = CDRIP1,
+        .DriveInfo = &engines::DriveInfo,
+        .znemozni = [this] { znemozni(); },
+        .umozni = [this] { umozni(); },
+        .TagDialog = [] { return audio::id3form; },
+    });
 }
 
 engines::JobWindow TForm1::jobWindow() {

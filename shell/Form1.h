@@ -9,6 +9,7 @@
 //   Help.cpp           help button, help icon, dropped files
 //   Activation.cpp     FormActivate
 //   Pages*.cpp         the page dispatcher SpeedButton9Click and the page layouts
+//   AudioHandlers.cpp  the audio page's handlers
 // Handlers of the copy engines and the audio page are added by their own files.
 #pragma once
 
@@ -31,6 +32,7 @@ class TLameCoder;
 class LameLibrary;
 class TCDRIP;
 class CDRipLibrary;
+class AudioPage;
 } // namespace audio
 
 namespace shell {
@@ -184,6 +186,18 @@ class TForm1 : public vcl::TForm {
     // The help topics of the help icon that hold for the page on show, in the table's order.
     std::vector<std::string> helpTopics();
 
+    // --- the audio page (AudioHandlers.cpp; the logic is audio::AudioPage) ------------------
+    void ComboBox1Change(vcl::TObject* Sender);
+    void SpeedButton16Click(vcl::TObject* Sender); // rip the ticked tracks
+    void SpeedButton17Click(vcl::TObject* Sender); // stop the rip
+    void CDRIP1BeginTrack(audio::TCDRIP& Sender, std::uint16_t TrackNum);
+    void CDRIP1Progress(audio::TCDRIP& Sender, std::uint16_t PercentComplete);
+    void CheckListBox1MouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int X,
+                                int Y);
+    void i1Click(vcl::TObject* Sender); // tick all
+    void i2Click(vcl::TObject* Sender); // the tag dialog
+    audio::AudioPage& audioPage() { return *audioPage_; }
+
     // --- copy jobs and the damaged-media list (CopyHandlers.cpp; the logic is in engines/) ---
     // The single-file start; Sender SpeedButton20 resumes the job loaded into CopyJob.
     void SpeedButton13Click(vcl::TObject* Sender);
@@ -211,6 +225,7 @@ class TForm1 : public vcl::TForm {
     std::unique_ptr<engines::CopyJobs> copyJobs_;
     std::unique_ptr<audio::TLameCoder> lameCoder_;
     std::unique_ptr<audio::TCDRIP> cdrip_;
+    std::unique_ptr<audio::AudioPage> audioPage_;
 };
 
 // The one main window, reachable program-wide (workers, dialogs, the ripper).

@@ -179,6 +179,8 @@ void TForm1::buildDesign() {
     i2 = new vcl::TMenuItem(this, "i2");
     PopupMenu1->add(i1);
     PopupMenu1->add(i2);
+    i1->OnClick = [this](vcl::TObject* s) { i1Click(s); };
+    i2->OnClick = [this](vcl::TObject* s) { i2Click(s); };
     DropFileTarget1 = new vcl::TDropFileTarget(this, "DropFileTarget1");
     DropFileTarget1->OnDrop = [this](vcl::TObject* s, vcl::TShiftState shift, vcl::TPoint p,
                                      vcl::TDropEffect& e) { DropFileTarget1Drop(s, shift, p, e); };

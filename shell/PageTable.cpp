@@ -1,5 +1,6 @@
 #include "shell/PageTable.h"
 
+#include "audio/AudioPage.h"
 #include "disk/RawDiskAccess.h"
 #include "engines/CopyJob.h"
 #include "engines/DriveRecord.h"
@@ -252,7 +253,7 @@ void audioSteps(TForm1& f) {
     f.SpeedButton17->setEnabled(false);
     f.CheckListBox1->setPopupMenu(f.PopupMenu1);
     f.CheckListBox1->clearItems();
-    DiscCheck(f, [](std::size_t, const std::string& line) { return line; });
+    DiscCheck(f, audio::AudioPage::PlainLine);
     Apply(f, AudioList);
 }
 
@@ -331,9 +332,12 @@ const Binding CopyFilesBindings[] = {
     click<&F::Image4, &F::Image4Click>,
 };
 const Binding AudioBindings[] = {
-    noChange<&F::ComboBox1>,
+    change<&F::ComboBox1, &F::ComboBox1Change>,
     click<&F::Image3, &F::adresar2>,
     noClick<&F::CheckListBox1>,
+    click<&F::SpeedButton16, &F::SpeedButton16Click>,
+    click<&F::SpeedButton17, &F::SpeedButton17Click>,
+    mouseDown<&F::CheckListBox1, &F::CheckListBox1MouseDown>,
 };
 const Binding WholeMediumBindings[] = {
     click<&F::SpeedButton13, &F::celydisk>,

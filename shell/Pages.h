@@ -40,7 +40,7 @@ std::string JobLine(const engines::TCopyJob& job);
 // The damaged-media line of a record: the label, "(", the serial, ")".
 std::string DriveLine(const engines::TDriveRecord& record);
 
-// The disc check of the audio page. With no tracks in the ripper's list it shows LangTexts[79];
+// The disc check of the audio page (audio::AudioPage::DiscCheck). With no tracks in the ripper's list it shows LangTexts[79];
 // otherwise it reads DriveInfo and the volume identity of the drive in ComboBox1 and, when the
 // first track is an audio track or the volume is labelled "Audio CD", adds one line per track to
 // CheckListBox1 (`lineOf` gives the line of track n, 1-based, from the ripper's line); else it

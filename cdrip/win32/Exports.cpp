@@ -1,15 +1,12 @@
 // The exported CR_* calls: standard Windows calling convention, names undecorated by CDRip.def.
-#include "cdrip/Library.h"
-#include "cdrip/win32/Win32Drives.h"
+#include "cdrip/win32/ExportedLibrary.h"
 
 #include <windows.h>
 
 namespace {
 
 cdrip::Library& library() {
-    static cdrip::win32::Win32Drives drives;
-    static cdrip::Library instance(drives);
-    return instance;
+    return cdrip::exportedLibrary();
 }
 
 // No exception crosses into the caller: a failing call reports failure.
@@ -25,7 +22,9 @@ template <class F> LONG guarded(F f) {
 
 extern "C" {
 
-LONG WINAPI CR_GetCDRipVersion() { return library().version(); }
+LONG WINAPI CR_GetCDRipVersion() {
+    return library().version();
+}
 LONG WINAPI CR_Init() {
     return guarded([] { return library().init(); });
 }
@@ -35,15 +34,21 @@ LONG WINAPI CR_GetCDROMParameters(BYTE* params) {
 LONG WINAPI CR_SetCDROMParameters(BYTE* params) {
     return guarded([&] { return params ? library().setParameters(params) : cdrip::kFailure; });
 }
-LONG WINAPI CR_GetActiveCDROM() { return library().activeDrive(); }
+LONG WINAPI CR_GetActiveCDROM() {
+    return library().activeDrive();
+}
 LONG WINAPI CR_SetActiveCDROM(LONG index) {
     return guarded([&] { return library().setActiveDrive(index); });
 }
 LONG WINAPI CR_ReadToc() {
     return guarded([] { return library().readToc(); });
 }
-LONG WINAPI CR_GetNumTocEntries() { return library().numTocEntries(); }
-cdrip::TocEntry WINAPI CR_GetTocEntry(LONG index) { return library().tocEntry(index); }
+LONG WINAPI CR_GetNumTocEntries() {
+    return library().numTocEntries();
+}
+cdrip::TocEntry WINAPI CR_GetTocEntry(LONG index) {
+    return library().tocEntry(index);
+}
 LONG WINAPI CR_OpenRipper(LONG* bufferBytes, LONG start, LONG end) {
     return guarded([&] {
         if (!bufferBytes) return cdrip::kFailure;
@@ -68,8 +73,14 @@ void WINAPI CR_GetLastJitterErrorPosition(DWORD* first, DWORD* second) {
     if (first) *first = a;
     if (second) *second = b;
 }
-LONG WINAPI CR_GetPercentCompleted() { return library().percentCompleted(); }
-LONG WINAPI CR_GetNumberOfJitterErrors() { return library().numberOfJitterErrors(); }
-void WINAPI CR_CloseRipper() { library().closeRipper(); }
+LONG WINAPI CR_GetPercentCompleted() {
+    return library().percentCompleted();
+}
+LONG WINAPI CR_GetNumberOfJitterErrors() {
+    return library().numberOfJitterErrors();
+}
+void WINAPI CR_CloseRipper() {
+    library().closeRipper();
+}
 
 } // extern "C"

@@ -93,6 +93,7 @@ void ShellFixture::installProgramFolder() {
         files.addFile(base + "open.bmp", bitmapFile(33, 33));
         files.addFile(base + "save.bmp", bitmapFile(33, 33));
         files.addFile(base + "smback.bmp", bitmapFile(200, 150));
+        files.addFile(base + "id3back.bmp", bitmapFile(300, 220));
         files.addFile(base + "colours.ini", colours);
     }
     for (int n = 0; n < 6; ++n)

@@ -64,8 +64,8 @@ HWND control(const std::string& title, const std::string& name) {
 // What a person could do to a control: nothing while it or its form is hidden or disabled.
 void requireUsable(HWND wnd, const std::string& name) {
     if (!IsWindowVisible(wnd)) fail(kRefused, name + " is not visible");
-    // Up to the control's own top-level window: GetParent of an owned popup (a modal dialog)
-    // gives its owner, which the dialog disables while it is shown.
+    // Up to the control's own top-level window: GetParent of an owned window gives its owner,
+    // which a modal dialog has disabled.
     for (HWND w = wnd; w; w = (GetWindowLongA(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr)
         if (!IsWindowEnabled(w)) fail(kRefused, name + " is disabled");
 }

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# End to end under Wine and Xvfb (run by tests/harness/wine-test --xvfb): zorvik with the tests'
+# CDRip.dll, which serves a simulated drive of three tracks (10 s, 8 s and 12 s of the simulated
+# signal), and the real LAME_ENC.DLL. Lines 1 and 3 are ticked, their tags typed into the tag
+# dialog through the outside driver, and the page rips them; the MP3 files are decoded with
+# Debian's mpg123 (tests/audiopage/check-rip.py). Screenshots of the page and the dialog in each
+# colour scheme go to $VELMORA_SHOT_DIR.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+bin=${VELMORA_WIN64_BIN:?}
+shots=${VELMORA_SHOT_DIR:-$VELMORA_SCRATCH/shots}
+prog="$VELMORA_SCRATCH/program"
+music="$VELMORA_SCRATCH/music"
+rm -rf "$shots" "$music"; mkdir -p "$shots" "$music"
+bash "$root/tools/assemble.sh" "$bin" "$prog"
+cp "$bin/simulated/CDRip.dll" "$prog/CDRip.dll"
+export VELMORA_SIMULATED_DISC=750,600,900
+. "$root/tests/e2e/common.sh"
+dialog="ID3"
+winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
+
+start() { # start SCHEME
+  sed -i "11s/.*/$1\r/" "$prog/settings.ini"
+  (cd "$prog" && $WINE zorvik.exe >/dev/null 2>&1; echo $? > "$VELMORA_SCRATCH/exit") &
+  zorvik=$!
+  vd -t 30 wait "$title" || { fail "no window titled $title"; return 1; }
+  sleep 0.5
+}
+stop() {
+  vd click "$title" Image2 || fail "close icon not clickable"
+  for _ in $(seq 100); do kill -0 "$zorvik" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$zorvik" 2>/dev/null && { fail "zorvik did not end"; kill "$zorvik"; }
+  wait "$zorvik" 2>/dev/null || true
+}
+# Opens the tag dialog on line LINE (from 0) through the list's popup menu.
+open_tag_dialog() {
+  vd choose "$title" CheckListBox1 "#$1" || fail "line $1 not chosen"
+  vd rclick "$title" CheckListBox1 || fail "no right click on the list"
+  vd menu 1 || fail "no popup menu"
+  vd -t 10 wait "$dialog" || { fail "the tag dialog did not open"; return 1; }
+}
+# Types one track's tag into the open dialog and presses OK.
+type_tag() { # ARTIST TITLE ALBUM GENRE YEAR COMMENT
+  vd type "$dialog" LabeledEdit1 "$1"
+  vd type "$dialog" LabeledEdit2 "$2"
+  vd type "$dialog" LabeledEdit3 "$3"
+  vd type "$dialog" ComboBox1 "$4"
+  vd type "$dialog" SpinEdit1 "$5"
+  [ "$6" = - ] || vd type "$dialog" LabeledEdit4 "$6" # "-": the comment box is left as shown
+  vd click "$dialog" SpeedButton1
+  vd -t 10 gone "$dialog" || { fail "OK did not close the tag dialog"; vd key "$dialog" LabeledEdit1 ESCAPE || true; }
+}
+
+schemes=(classic nature banana)
+for s in 0 1 2; do
+  scheme=${schemes[$s]}
+  start "$s" || continue
+  vd click "$title" SpeedButton2 || fail "audio page button not clickable"
+  sleep 0.5
+  expect "$scheme: track lines" "$(vd items "$title" CheckListBox1 | tr -d '\r' | wc -l)" 3
+  shoot "$scheme-audio-page"
+  if open_tag_dialog 0; then
+    sleep 0.3
+    expect "$scheme: default comment" "$(vd text "$dialog" LabeledEdit4 | tr -d '\r')" "Velmora 3.1"
+    shoot "$scheme-tag-dialog"
+    if [ "$s" = 0 ]; then
+      type_tag "The Simulators" "Sine at Dawn" "Test Signals" "Rock" "2024" "first"
+      open_tag_dialog 2 && type_tag "The Simulators" "Third Tone" "Test Signals" "Ambient" "1999" -
+    else
+      vd click "$dialog" SpeedButton2; vd -t 10 gone "$dialog" || fail "cancel did not close the dialog"
+    fi
+  fi
+  if [ "$s" = 0 ]; then
+    vd tick "$title" CheckListBox1 1 0 || fail "line 1 not ticked"
+    vd tick "$title" CheckListBox1 1 2 || fail "line 3 not ticked"
+    vd type "$title" Edit1 "$(winpath "$music")"
+    vd click "$title" SpeedButton16 || fail "rip button not clickable"
+    for _ in $(seq 120); do [ "$(vd enabled "$title" SpeedButton16)" = 1 ] && break; sleep 0.5; done
+    expect "rip button enabled after the rip" "$(vd enabled "$title" SpeedButton16)" 1
+    expect "stop button disabled after the rip" "$(vd enabled "$title" SpeedButton17)" 0
+    expect "menu enabled after the rip" "$(vd enabled "$title" SpeedButton1)" 1
+    shoot "$scheme-ripped"
+  fi
+  stop
+done
+
+ls -l "$music"
+[ ! -e "$music/2.mp3" ] || fail "the unticked line 2 was ripped"
+python3 "$here/check-rip.py" "$music/1.mp3" 750 1 "Sine at Dawn" "The Simulators" "Test Signals" 2024 first 17 \
+  || fail "1.mp3"
+# An empty comment box showed the default comment, which OK stored.
+python3 "$here/check-rip.py" "$music/3.mp3" 900 3 "Third Tone" "The Simulators" "Test Signals" 1999 "Velmora 3.1" 26 \
+  || fail "3.mp3"
+echo "screenshots in $shots"
+[ "$failures" = 0 ]
