@@ -60,7 +60,7 @@ shoot damaged-media-listed
 # ---- the sector page --------------------------------------------------------------------------
 vd click "$title" SpeedButton7
 sleep 0.5
-vd -t 1.5 boxtext >/dev/null 2>&1 && vd press OK # drive C: of the prefix may not read
+vd -t 3 boxtext >/dev/null 2>&1 && vd press OK # drive C: of the prefix may not read
 item=$(vd items "$title" DriveComboBox1 | tr -d '\r' | item_of S) || fail "drive S: is not listed"
 vd choose "$title" DriveComboBox1 "$item"
 vd type "$title" SpinEdit1 0
