@@ -3,6 +3,8 @@
 #include "os/RawVolumes.h"
 #include "os/Seam.h"
 
+#include <algorithm>
+
 namespace disk {
 
 namespace {
@@ -71,10 +73,29 @@ bool ReadCluster(std::uint8_t Drive, std::uint32_t Cluster, void* Buffer) {
     // it would name another block and report that one's state.
     const std::uint64_t first = static_cast<std::uint64_t>(Cluster) * info.SectorsPerCluster;
     if (first > 0xFFFFFFFFu) return false;
-    const auto start = static_cast<std::uint32_t>(first);
-    const auto count = static_cast<std::uint16_t>(info.SectorsPerCluster);
-    if (family() == "9x") return ReadSectors9x(Drive, start, count, Buffer);
-    return ReadSectorsNT(Drive, start, count, Buffer);
+    // The caller's buffer is sized by the 32-bit BytesPerCluster: a cluster whose bytes do not
+    // fit in 32 bits does not fit in it either.
+    const std::uint64_t bytes = static_cast<std::uint64_t>(info.SectorsPerCluster) * info.BytesPerSector;
+    if (bytes > 0xFFFFFFFFu) return false;
+    // One transfer moves at most 65535 sectors, and exFAT allows clusters of more: such a
+    // cluster is read in pieces, and it counts as read only when every piece was.
+    const bool road9x = family() == "9x";
+    const std::uint32_t perPiece =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(0xFFFF, 0xFFFFFFFFu / info.BytesPerSector));
+    auto* out = static_cast<std::uint8_t*>(Buffer);
+    std::uint64_t sector = first;
+    for (std::uint32_t left = info.SectorsPerCluster; left > 0;) {
+        if (sector > 0xFFFFFFFFu) return false;
+        const auto count = static_cast<std::uint16_t>(std::min(left, perPiece));
+        const auto start = static_cast<std::uint32_t>(sector);
+        const bool read =
+            road9x ? ReadSectors9x(Drive, start, count, out) : ReadSectorsNT(Drive, start, count, out);
+        if (!read) return false;
+        out += static_cast<std::size_t>(count) * info.BytesPerSector;
+        sector += count;
+        left -= count;
+    }
+    return true;
 }
 
 } // namespace disk

@@ -119,6 +119,10 @@ class Files {
     // Opens an existing file at position 0. Throws InOutError: FileNotFound, PathNotFound,
     // AccessDenied (also a read-only file opened for writing), SharingViolation.
     virtual std::unique_ptr<File> open(const std::string& path, Access access) = 0;
+    // Opens an existing file at position 0 for reading and writing and shares it with no one:
+    // it fails with SharingViolation while another handle has the file open, and no other open
+    // succeeds while this one lives. Throws InOutError as open does.
+    virtual std::unique_ptr<File> openExclusive(const std::string& path) = 0;
     // Creates the file empty (an existing one is emptied) and opens it for reading and writing.
     // Throws InOutError as open does.
     virtual std::unique_ptr<File> create(const std::string& path) = 0;

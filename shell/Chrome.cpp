@@ -74,6 +74,7 @@ void TForm1::adresar2(vcl::TObject*) {
     auto* dialog = Form2;
     if (!dialog) return;
     dialog->setBounds(left() + width() - dialog->width() - 10, top() + 10, dialog->width(), dialog->height());
+    dialog->setUpAsFolderChooser();
     dialog->ShowModal();
 }
 

@@ -3,20 +3,22 @@
 #pragma once
 
 #include "audio/Id3Form.h"
+#include "engines/Form2.h"
 #include "vcl/Form.h"
 
 namespace shell {
 
-class TForm2 : public vcl::TForm {
-  public:
-    explicit TForm2(vcl::TComponent* owner);
-    ~TForm2() override;
-};
+class TForm1;
+
+// The disk-test and folder dialog lives with the copy engines.
+using engines::Form2;
+using engines::TForm2;
+
+// What the disk-test and folder dialog touches of the main window.
+engines::Form2MainWindow form2Link(TForm1& form);
 
 // The tag dialog lives with the audio page.
 using audio::id3form;
 using audio::Tid3form;
-
-extern TForm2* Form2;
 
 } // namespace shell

@@ -189,6 +189,18 @@ class TForm1 : public vcl::TForm {
     // caption becomes the page title.
     void SpeedButton9Click(vcl::TObject* Sender);
 
+    // --- disk test, sector page, secure deletion (DiskTest.cpp, SectorsPage.cpp) ----------
+    void checkni(vcl::TObject* Sender);     // the damaged-media page's test button
+    void Timer3Timer(vcl::TObject* Sender); // the one-shot start timer: the "explore" argument
+    void SpinEdit1Change(vcl::TObject* Sender);
+    void SpeedButton28Click(vcl::TObject* Sender); // show
+    void StringGrid1SelectCell(vcl::TObject* Sender, int ACol, int ARow, bool& CanSelect);
+    void StringGrid1KeyDown(vcl::TObject* Sender, std::uint16_t& Key, vcl::TShiftState Shift);
+    void SpeedButton29Click(vcl::TObject* Sender); // save the sector to a file
+    void SpeedButton30Click(vcl::TObject* Sender); // drive information
+    void SpeedButton31Click(vcl::TObject* Sender); // write back
+    void locking(vcl::TObject* Sender);            // secure deletion
+
     // The help topics of the help icon that hold for the page on show, in the table's order.
     std::vector<std::string> helpTopics();
 

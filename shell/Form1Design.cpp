@@ -3,6 +3,8 @@
 // pool controls later.
 #include "shell/Form1.h"
 
+#include "engines/Sectors.h"
+
 namespace shell {
 
 namespace {
@@ -112,6 +114,13 @@ void TForm1::buildDesign() {
     for (auto* e : {LabeledEdit1, LabeledEdit2})
         e->setLabelPosition(vcl::lpLeft);
     StringGrid1 = make<vcl::TStringGrid>(this, "StringGrid1", 168, 165, 274, 134);
+    engines::SetUpSectorGrid(*StringGrid1);
+    StringGrid1->OnSelectCell = [this](vcl::TObject* s, int c, int r, bool& can) {
+        StringGrid1SelectCell(s, c, r, can);
+    };
+    StringGrid1->OnKeyDown = [this](vcl::TObject* s, std::uint16_t& k, vcl::TShiftState sh) {
+        StringGrid1KeyDown(s, k, sh);
+    };
     SpinEdit1 = make<vcl::TSpinEdit>(this, "SpinEdit1", 265, 136, 82, 23);
     Gauge1 = make<vcl::TGauge>(this, "Gauge1", 168, 280, 265, 20);
     Gauge1->setGaugeKind(vcl::gkPie);
@@ -189,6 +198,7 @@ void TForm1::buildDesign() {
     Timer3 = new vcl::TTimer(this, "Timer3");
     Timer3->setInterval(250);
     Timer3->setEnabled(true); // one-shot: its handler switches it off on the first tick
+    Timer3->OnTimer = [this](vcl::TObject* s) { Timer3Timer(s); };
 
     // Dragging the borderless window: by its background, its labels and its labelled edits.
     OnMouseDown = [this](vcl::TObject* s, vcl::TMouseButton b, vcl::TShiftState sh, int x, int y) {

@@ -356,7 +356,7 @@ const Binding DiskImageBindings[] = {
 // The list's click is bound whether or not the list has lines, so that an empty list never keeps
 // the click of the finish-copying page.
 const Binding DamagedMediaBindings[] = {
-    noClick<&F::SpeedButton26>,
+    click<&F::SpeedButton26, &F::checkni>,
     click<&F::CheckListBox1, &F::posk>,
 };
 const Binding FormatBindings[] = {
@@ -367,7 +367,12 @@ const Binding SettingsBindings[] = {
     noChange<&F::ComboBox1>,
 };
 const Binding SecureDeleteBindings[] = {
-    noClick<&F::SpeedButton12>,
+    click<&F::SpeedButton12, &F::locking>,
+};
+const Binding SectorsBindings[] = {
+    change<&F::SpinEdit1, &F::SpinEdit1Change>,       click<&F::SpeedButton28, &F::SpeedButton28Click>,
+    click<&F::SpeedButton29, &F::SpeedButton29Click>, click<&F::SpeedButton30, &F::SpeedButton30Click>,
+    click<&F::SpeedButton31, &F::SpeedButton31Click>,
 };
 
 const Page PageTable[] = {
@@ -378,7 +383,7 @@ const Page PageTable[] = {
     {&F::SpeedButton8, DiskImage, DiskImageBindings, diskImageSteps},
     {&F::SpeedButton5, DamagedMedia, DamagedMediaBindings, damagedMediaSteps},
     {&F::SpeedButton6, Format, FormatBindings},
-    {&F::SpeedButton7, Sectors, {}, sectorsSteps},
+    {&F::SpeedButton7, Sectors, SectorsBindings, sectorsSteps},
     {&F::SpeedButton9, SettingsPage, SettingsBindings, settingsSteps},
     {&F::SpeedButton10, SecureDelete, SecureDeleteBindings, secureDeleteSteps},
 };

@@ -63,7 +63,7 @@ int StartUp(audio::LameLibrary& lame, audio::CDRipLibrary& cdrip) {
         }
         vcl::Application->setTitle("Velmora 3.1");
         vcl::Application->CreateForm<TForm1>(lame, cdrip);
-        vcl::Application->CreateForm<TForm2>();
+        vcl::Application->CreateForm<TForm2>(form2Link(*Form1));
         vcl::Application->CreateForm<Tid3form>();
     } catch (const std::exception& error) {
         vcl::MessageDlg(error.what(), vcl::mtError, {vcl::mbOK});

@@ -39,6 +39,9 @@ bool TBitmap::loadFromBytes(const std::vector<std::uint8_t>& b) {
     std::uint32_t compression = le(b, 30, 4);
     std::uint32_t paletteUsed = le(b, 46, 4);
     bool topDown = height < 0;
+    // The most negative height has no positive counterpart: a damaged picture, not a size.
+    if (height == INT32_MIN)
+        return false;
     if (topDown)
         height = -height;
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384)

@@ -14,13 +14,16 @@ bool isDriveRoot(const std::string& key) {
 
 class FakeFile : public File {
   public:
-    FakeFile(FakeFiles& owner, std::string path, std::shared_ptr<FakeFiles::Node> node, Access access)
-        : owner_(owner), path_(std::move(path)), node_(std::move(node)), access_(access) {
+    FakeFile(FakeFiles& owner, std::string path, std::shared_ptr<FakeFiles::Node> node, Access access,
+             bool exclusive)
+        : owner_(owner), path_(std::move(path)), node_(std::move(node)), access_(access), exclusive_(exclusive) {
         ++node_->opens;
+        if (exclusive_) node_->exclusive = true;
     }
     ~FakeFile() override {
         std::lock_guard lock(owner_.mutex_);
         --node_->opens;
+        if (exclusive_) node_->exclusive = false;
     }
     const std::string& path() const override { return path_; }
     uint64_t size() override {
@@ -76,6 +79,7 @@ class FakeFile : public File {
     std::string path_;
     std::shared_ptr<FakeFiles::Node> node_;
     Access access_;
+    bool exclusive_;
     uint64_t position_ = 0;
 };
 
@@ -293,11 +297,12 @@ bool FakeFiles::replaceFile(const std::string& from, const std::string& to) {
 }
 
 std::unique_ptr<File> FakeFiles::openNode(const std::string& path, std::shared_ptr<Node> node,
-                                          Access access) {
-    if (node->locked) throw InOutError(io::SharingViolation, path);
+                                          Access access, bool exclusive) {
+    if (node->locked || node->exclusive || (exclusive && node->opens > 0))
+        throw InOutError(io::SharingViolation, path);
     if (access != Access::Read && (node->attributes & attr::ReadOnly))
         throw InOutError(io::AccessDenied, path);
-    return std::make_unique<FakeFile>(*this, path, node, access);
+    return std::make_unique<FakeFile>(*this, path, node, access, exclusive);
 }
 
 std::unique_ptr<File> FakeFiles::open(const std::string& path, Access access) {
@@ -308,6 +313,16 @@ std::unique_ptr<File> FakeFiles::open(const std::string& path, Access access) {
         throw InOutError(folderExists(parentOf(k)) ? io::FileNotFound : io::PathNotFound, path);
     if (it->second->folder) throw InOutError(io::AccessDenied, path);
     return openNode(path, it->second, access);
+}
+
+std::unique_ptr<File> FakeFiles::openExclusive(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    auto k = key(path);
+    auto it = nodes_.find(k);
+    if (it == nodes_.end())
+        throw InOutError(folderExists(parentOf(k)) ? io::FileNotFound : io::PathNotFound, path);
+    if (it->second->folder) throw InOutError(io::AccessDenied, path);
+    return openNode(path, it->second, Access::ReadWrite, true);
 }
 
 std::unique_ptr<File> FakeFiles::create(const std::string& path) {

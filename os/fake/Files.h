@@ -45,6 +45,7 @@ class FakeFiles : public Files {
     bool deleteFile(const std::string& path) override;
     bool replaceFile(const std::string& from, const std::string& to) override;
     std::unique_ptr<File> open(const std::string& path, Access access) override;
+    std::unique_ptr<File> openExclusive(const std::string& path) override;
     std::unique_ptr<File> create(const std::string& path) override;
     // Entries come in the order they were added, "." and ".." first in a folder below a root.
     std::vector<FoundEntry> search(const std::string& pattern) override;
@@ -56,6 +57,7 @@ class FakeFiles : public Files {
         std::vector<std::byte> bytes;
         std::vector<std::pair<uint64_t, uint64_t>> unreadable; // offset, length
         bool locked = false;
+        bool exclusive = false; // open by openExclusive
         int opens = 0;
         uint64_t order = 0; // when it was added: the order a search returns entries in
     };
@@ -69,7 +71,8 @@ class FakeFiles : public Files {
     void makeParents(const std::string& key);
     void nameParents(const std::string& path); // folders made by makeParents keep their case
     bool folderExists(const std::string& key) const;
-    std::unique_ptr<File> openNode(const std::string& path, std::shared_ptr<Node> node, Access access);
+    std::unique_ptr<File> openNode(const std::string& path, std::shared_ptr<Node> node, Access access,
+                                   bool exclusive = false);
 
     mutable std::recursive_mutex mutex_;
     std::map<std::string, std::shared_ptr<Node>> nodes_; // by upper-cased path

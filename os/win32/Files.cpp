@@ -53,8 +53,9 @@ class Win32File : public File {
     std::string path_;
 };
 
-std::unique_ptr<File> openHandle(const std::string& path, DWORD access, DWORD disposition) {
-    HANDLE h = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+std::unique_ptr<File> openHandle(const std::string& path, DWORD access, DWORD disposition,
+                                 DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE) {
+    HANDLE h = CreateFileA(path.c_str(), access, share, nullptr, disposition,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) throw InOutError(static_cast<int>(GetLastError()), path);
     return std::make_unique<Win32File>(h, path);
@@ -92,6 +93,9 @@ class Win32Files : public Files {
                        : access == Access::Write ? GENERIC_WRITE
                                                  : GENERIC_READ | GENERIC_WRITE;
         return openHandle(path, rights, OPEN_EXISTING);
+    }
+    std::unique_ptr<File> openExclusive(const std::string& path) override {
+        return openHandle(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, 0);
     }
     std::unique_ptr<File> create(const std::string& path) override {
         return openHandle(path, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS);

@@ -18,6 +18,7 @@ void installAll() {
     installPower();
     installClock();
     installInternet();
+    installSystemRandom();
 }
 
 } // namespace os::win32

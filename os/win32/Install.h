@@ -16,4 +16,5 @@ void installDrives();     // drive types and folder lists
 void installPower();      // process priority and power-off
 void installClock();      // the clock and the date and time formats
 void installInternet();   // Internet state and download, signature checks, notification area
+void installSystemRandom(); // the cryptographic generator and the command line
 } // namespace os::win32

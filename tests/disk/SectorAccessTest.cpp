@@ -139,6 +139,33 @@ TEST_F(NtRoad, ClusterOfADriveWithoutClusterSizeFails) {
     EXPECT_EQ(drives.opens(), 0);
 }
 
+// exFAT allows clusters of 65536 sectors and more: the whole cluster is read (in pieces the
+// 16-bit count can carry), and an unreadable sector anywhere in it fails the cluster.
+TEST_F(NtRoad, ClusterOfMoreSectorsThanOneTransferCarriesIsReadWhole) {
+    struct Case {
+        char letter;
+        std::uint32_t sectorsPerCluster;
+    };
+    for (const Case& k : {Case{'E', 65536}, Case{'F', 65537}, Case{'G', 131072}}) {
+        SCOPED_TRACE(k.sectorsPerCluster);
+        drives.addDrive(k.letter).setGeometry(512, k.sectorsPerCluster, 4, 0);
+        const std::size_t bytes = std::size_t(k.sectorsPerCluster) * 512;
+        std::vector<std::byte> big(bytes, std::byte{0});
+        ASSERT_TRUE(disk::ReadCluster(k.letter - 64, 1, big.data())) << state();
+        EXPECT_EQ(big, drives.drive(k.letter).bytesAt(bytes, bytes));
+        drives.drive(k.letter).markUnreadable(2 * bytes - 512, 1); // the cluster's last sector
+        EXPECT_FALSE(disk::ReadCluster(k.letter - 64, 1, big.data()));
+    }
+}
+
+// Bytes per cluster beyond 32 bits do not fit the buffer the caller sized by BytesPerCluster:
+// refused before anything is read.
+TEST_F(NtRoad, ClusterWhoseBytesOverflow32BitsIsRefused) {
+    drives.addDrive('E').setGeometry(0x10000, 0x10000, 4, 0).setSize(1u << 20);
+    EXPECT_FALSE(disk::ReadCluster('E' - 64, 0, buffer.data()));
+    EXPECT_EQ(drives.opens(), 0) << state();
+}
+
 // Win32s has neither road for sectors, but its clusters take the NT road.
 TEST_F(NtRoad, Win32s) {
     version.win32s();

@@ -16,7 +16,8 @@ pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt: | tail -1 | grep -o '#[0-
 # Answers a message box if one is up and prints its text; nothing when none came.
 answer_box() {
   local text
-  if text=$(vd -t 1.5 boxtext 2>/dev/null); then
+  # A page may take a moment to ask: the sector page reports a sector of C: it cannot read.
+  if text=$(vd -t 3 boxtext 2>/dev/null); then
     vd press OK >/dev/null 2>&1 || vd press Yes >/dev/null 2>&1 || true
     printf '%s' "$text"
   fi

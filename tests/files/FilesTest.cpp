@@ -119,4 +119,30 @@ TEST_F(FilesTest, AttributesOfMissingFileCannotBeRead) {
     EXPECT_EQ(files.attributes("C:\\h"), os::attr::Hidden);
 }
 
+// An exclusive open shares the file with no one, in either order; closing it lets others in.
+TEST_F(FilesTest, ExclusiveOpenSharesTheFileWithNoOne) {
+    files.addFile("C:\\a.txt", "abc");
+    auto expectSharing = [&](auto&& open) {
+        try {
+            open();
+            ADD_FAILURE() << "opened " << files.toString();
+        } catch (const os::InOutError& e) {
+            EXPECT_EQ(e.code(), os::io::SharingViolation);
+        }
+    };
+    {
+        auto reader = files.open("C:\\a.txt", os::Access::Read);
+        expectSharing([&] { files.openExclusive("C:\\a.txt"); });
+    }
+    {
+        auto only = files.openExclusive("C:\\a.txt");
+        expectSharing([&] { files.open("C:\\a.txt", os::Access::Read); });
+        expectSharing([&] { files.openExclusive("C:\\a.txt"); });
+        EXPECT_FALSE(files.deleteFile("C:\\a.txt"));
+    }
+    EXPECT_NO_THROW(files.open("C:\\a.txt", os::Access::Read));
+    files.setLocked("C:\\a.txt");
+    expectSharing([&] { files.openExclusive("C:\\a.txt"); });
+}
+
 } // namespace

@@ -1,7 +1,9 @@
 // The Win32 adapters of the file layer, the process and the token test, against real Wine.
 #include <gtest/gtest.h>
 
+#include "os/CommandLine.h"
 #include "os/Files.h"
+#include "os/Random.h"
 #include "os/Process.h"
 #include "os/Seam.h"
 #include "os/Security.h"
@@ -117,6 +119,38 @@ TEST_F(Win32Adapters, TokenHoldsTheAdministratorsGroupUnderWine) {
     auto& security = os::get<os::Security>();
     EXPECT_TRUE(security.tokenHoldsGroup(os::administratorsSid())); // Wine's user is an administrator
     EXPECT_FALSE(security.tokenHoldsGroup(os::Sid{5, {32, 999}}));
+}
+
+// The exclusive open is refused while another handle has the file, and keeps others out.
+TEST_F(Win32Adapters, ExclusiveOpenSharesTheFileWithNoOne) {
+    const std::string path = dir + "\\only.bin";
+    files().create(path)->write(bytes("0123"));
+    {
+        auto other = files().open(path, os::Access::Read);
+        try {
+            files().openExclusive(path);
+            FAIL() << "opened while another handle had it";
+        } catch (const os::InOutError& e) {
+            EXPECT_EQ(e.code(), os::io::SharingViolation);
+        }
+    }
+    auto only = files().openExclusive(path);
+    EXPECT_EQ(only->size(), 4u);
+    try {
+        files().open(path, os::Access::Read);
+        FAIL() << "opened beside the exclusive handle";
+    } catch (const os::InOutError& e) {
+        EXPECT_EQ(e.code(), os::io::SharingViolation);
+    }
+}
+
+TEST_F(Win32Adapters, SystemRandomFillsFreshBytesAndTheCommandLineNamesTheProgram) {
+    std::vector<std::byte> a(4096), b(4096);
+    ASSERT_TRUE(os::get<os::SystemRandom>().fill(a));
+    ASSERT_TRUE(os::get<os::SystemRandom>().fill(b));
+    EXPECT_NE(a, b);
+    EXPECT_NE(a, std::vector<std::byte>(4096));
+    EXPECT_NE(os::get<os::CommandLine>().argument(0).find("files_wine_tests"), std::string::npos);
 }
 
 } // namespace

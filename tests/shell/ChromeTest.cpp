@@ -12,7 +12,7 @@ class ChromeTest : public ShellFixture {
     void SetUp() override {
         installProgramFolder();
         createWindow();
-        app->CreateForm<shell::TForm2>();
+        app->CreateForm<shell::TForm2>(shell::form2Link(*form));
         form->Show();
         form->setBounds(100, 50, 500, 330);
     }

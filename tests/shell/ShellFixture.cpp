@@ -92,6 +92,7 @@ void ShellFixture::installProgramFolder() {
         files.addFile(base + "help.bmp", bitmapFile(16, 14));
         files.addFile(base + "open.bmp", bitmapFile(33, 33));
         files.addFile(base + "save.bmp", bitmapFile(33, 33));
+        files.addFile(base + "smback.bmp", bitmapFile(200, 150));
         files.addFile(base + "id3back.bmp", bitmapFile(300, 220));
         files.addFile(base + "colours.ini", colours);
     }

@@ -12,6 +12,7 @@
 #include "os/fake/FakeInternet.h"
 #include "os/fake/FakeProcess.h"
 #include "os/fake/FakeRegistry.h"
+#include "os/fake/FakeRandom.h"
 #include "os/fake/FakeVersion.h"
 #include "os/fake/Files.h"
 #include "shell/Form1.h"
@@ -168,6 +169,8 @@ class ShellFixture : public ::testing::Test {
     os::fake::FakeRegistry registry;
     os::fake::FakeInternet internet;
     os::fake::FakeSignature signatures;
+    os::fake::FakeCommandLine commandLine;
+    os::fake::FakeRandom random;
     os::Scoped<os::Files> f_{files};
     os::Scoped<os::Version> v_{version};
     os::Scoped<os::Process> p_{process};
@@ -182,6 +185,8 @@ class ShellFixture : public ::testing::Test {
     os::Scoped<os::Registry> reg_{registry};
     os::Scoped<os::Internet> i_{internet};
     os::Scoped<os::Signature> sig_{signatures};
+    os::Scoped<os::CommandLine> cmd_{commandLine};
+    os::Scoped<os::SystemRandom> rnd_{random};
     vcl::headless::HeadlessBackend backend;
     std::unique_ptr<vcl::TApplication> app;
     QuietLame lame;

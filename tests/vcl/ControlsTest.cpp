@@ -282,4 +282,21 @@ TEST(BitmapTest, ReadsA24BitBottomUpFile) {
     EXPECT_FALSE(b.loadFromBytes(file));
 }
 
+// A height of -2147483648 has no positive counterpart: the picture is refused, and one read
+// before it stays as it was.
+TEST(BitmapTest, RefusesTheMostNegativeHeight) {
+    std::vector<std::uint8_t> file = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0,
+                                      2,   0,   0,  0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                      0,   0,   0,  0, 0, 0, 0, 0, 0, 0};
+    file.resize(70, 0x7F);
+    TBitmap b;
+    ASSERT_TRUE(b.loadFromBytes(file));
+    file[22] = 0xFE, file[23] = file[24] = file[25] = 0xFF; // -2: top-down, 2 rows
+    EXPECT_TRUE(b.loadFromBytes(file));
+    file[22] = file[23] = file[24] = 0x00, file[25] = 0x80; // -2147483648
+    EXPECT_FALSE(b.loadFromBytes(file));
+    EXPECT_EQ(b.width(), 2);
+    EXPECT_EQ(b.height(), 2);
+}
+
 } // namespace

@@ -1,0 +1,244 @@
+#include "engines/Sectors.h"
+
+#include "app/Program.h"
+#include "disk/RawDiskAccess.h"
+#include "engines/CurrentDriveInfo.h"
+#include "engines/LangIndex.h"
+#include "os/Files.h"
+#include "os/Seam.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <span>
+
+namespace engines {
+
+using app::LangTexts;
+
+std::vector<std::uint8_t> SectorBuffer;
+int SectorLastRow = 0;
+int SelectedCol = 0, SelectedRow = 0;
+bool SectorBufferRead = false;
+
+namespace {
+
+constexpr int BytesPerRow = 16;
+
+char chosenLetter(const SectorPage& page) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(page.DriveComboBox1->drive())));
+}
+
+std::uint8_t driveNumber(char letter) {
+    return static_cast<std::uint8_t>(letter - 64);
+}
+
+void tell(const std::string& text) {
+    vcl::MessageDlg(text, vcl::mtInformation, {vcl::mbOK});
+}
+
+// The run time's report of an index outside its range.
+[[noreturn]] void rangeError() {
+    throw vcl::Exception("Range check error");
+}
+
+// Rows 0 to SectorLastRow from the buffer; where the buffer ends first, the filling stops there
+// with an error report.
+void fillGrid(vcl::TStringGrid& grid) {
+    grid.setRowCount(SectorLastRow + 1);
+    for (int row = 0; row <= SectorLastRow; ++row)
+        for (int col = 0; col < BytesPerRow; ++col) {
+            const std::size_t at = static_cast<std::size_t>(row) * BytesPerRow + col;
+            if (at >= SectorBuffer.size()) rangeError();
+            grid.setCell(col, row, std::string(1, static_cast<char>(SectorBuffer[at])));
+        }
+}
+
+// The last grid row for a volume's file system; nothing for the ones the page does not read.
+std::optional<int> lastRowFor(const std::string& fileSystem) {
+    if (fileSystem == "FAT" || fileSystem == "FAT32" || fileSystem == "NTFS" || fileSystem == "FAT16")
+        return 31;
+    if (fileSystem == "CDFS") return 127;
+    return std::nullopt;
+}
+
+} // namespace
+
+void SetUpSectorGrid(vcl::TStringGrid& grid) {
+    grid.setColCount(17);
+    grid.setFixed(0, 0);
+    grid.setCellSize(15, 18);
+    grid.setScrollBars(vcl::TScrollStyle::ssVertical);
+    grid.setGridLines(true);
+    grid.setEditing(true);
+}
+
+void ShowSectorAtNumber(const SectorPage& page) {
+    const char letter = chosenLetter(page);
+    disk::GetDriveInfo(std::string(1, letter) + ":\\", DriveInfo);
+    SectorBuffer.resize(DriveInfo.BytesPerSector, 0);
+    disk::TMediaIdentifier media;
+    disk::GetMediaIdentifier(letter, media);
+    const int number = page.SpinEdit1->value();
+    bool failed = false;
+    if (auto lastRow = lastRowFor(media.FileSystem)) {
+        if (number < 0) {
+            SectorBufferRead = false;
+            rangeError();
+        }
+        // An empty buffer (no sector size) cannot take a sector; the read is not tried.
+        const bool read = !SectorBuffer.empty() &&
+                          disk::ReadSectors(driveNumber(letter), static_cast<std::uint32_t>(number), 1,
+                                            SectorBuffer.data());
+        SectorBufferRead = read;
+        failed = !read;
+        SectorLastRow = *lastRow;
+    } else {
+        // The buffer still holds the sector shown before: not the one at this number.
+        SectorBufferRead = false;
+    }
+    fillGrid(*page.StringGrid1);
+    if (failed) tell(LangTexts[Lang::SectorUnreadable]);
+}
+
+void ShowFirstSector(const SectorPage& page) {
+    const char letter = chosenLetter(page);
+    disk::GetDriveInfo(std::string(1, letter) + ":\\", DriveInfo);
+    const std::string entry = page.DriveComboBox1->text();
+    const bool noVolumeName = entry.size() < 5 || entry.substr(3, 2) == "[]";
+    if (DriveInfo.BytesPerSector == 0 && DriveInfo.TotalClusters == 0 && noVolumeName) {
+        tell(LangTexts[Lang::SectorNoMedium]);
+        return;
+    }
+    if (page.SpinEdit1->text() != "1")
+        page.SpinEdit1->setValue(1); // its change shows the sector
+    else
+        ShowSectorAtNumber(page);
+    if (DriveInfo.TotalClusters == 0 && entry.size() >= 12 && entry.substr(4, 8) == "AUDIO CD")
+        tell(LangTexts[Lang::AudioCdHasNoSectors]);
+}
+
+void RememberSelectedCell(int col, int row) {
+    SelectedCol = col;
+    SelectedRow = row;
+}
+
+void CutSelectedCell(const SectorPage& page) {
+    const std::string text = page.StringGrid1->cell(SelectedCol, SelectedRow);
+    if (!text.empty()) page.StringGrid1->setCell(SelectedCol, SelectedRow, text.substr(0, 1));
+}
+
+void WriteSectorBack(const SectorPage& page) {
+    const std::string question = LangTexts[Lang::WriteQuestion] + "\r\r" +
+                                 LangTexts[Lang::WriteQuestion + 1] + "\r\r" +
+                                 LangTexts[Lang::WriteQuestion + 2];
+    if (vcl::MessageDlg(question, vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) != vcl::mrYes) return;
+    // Bytes of another sector, or of none, must not land at this number.
+    if (!SectorBufferRead) {
+        tell(LangTexts[Lang::SectorNotRead]);
+        return;
+    }
+    // Each cell is one byte: an empty or a longer cell would shift every byte after it.
+    const std::size_t cells = std::min<std::size_t>(SectorBuffer.size(), (SectorLastRow + 1) * BytesPerRow);
+    std::vector<std::uint8_t> bytes = SectorBuffer;
+    for (std::size_t at = 0; at < cells; ++at) {
+        const int col = static_cast<int>(at % BytesPerRow), row = static_cast<int>(at / BytesPerRow);
+        const std::string text = page.StringGrid1->cell(col, row);
+        if (text.size() != 1) {
+            page.StringGrid1->setSelection(col, row);
+            tell(LangTexts[Lang::CellNotOneCharacter]);
+            return;
+        }
+        bytes[at] = static_cast<std::uint8_t>(text[0]);
+    }
+    // The write goes to the drive chosen now; one whose sectors are of another size would get a
+    // part of a sector, or bytes from beyond the buffer.
+    const char letter = chosenLetter(page);
+    disk::TDriveInfo target;
+    disk::GetDriveInfo(std::string(1, letter) + ":\\", target);
+    if (target.BytesPerSector != SectorBuffer.size()) {
+        tell(LangTexts[Lang::SectorSizeDiffers]);
+        return;
+    }
+    SectorBuffer = std::move(bytes);
+    disk::WriteSectors(driveNumber(letter), static_cast<std::uint32_t>(page.SpinEdit1->value()), 1,
+                       SectorBuffer.data());
+}
+
+void SaveSectorToFile(const SectorPage& page) {
+    auto& dialog = *page.SaveDialog1;
+    dialog.setTitle(LangTexts[Lang::SaveSectorTitle]);
+    struct TitleBack {
+        vcl::TSaveDialog& dialog;
+        ~TitleBack() { dialog.setTitle(LangTexts[Lang::SaveDialogTitle]); }
+    } titleBack{dialog};
+    if (!dialog.Execute()) return;
+    std::unique_ptr<os::File> file;
+    try {
+        file = os::get<os::Files>().create(dialog.fileName());
+    } catch (const os::InOutError&) {
+        tell(LangTexts[Lang::CannotCreateFile]);
+        return;
+    }
+    file->write(std::as_bytes(std::span(SectorBuffer)));
+}
+
+std::string GigabyteText(std::uint64_t bytes) {
+    const double value = static_cast<double>(bytes) / 1073741824.0;
+    if (value == 0) return "0";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2e", value);
+    const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+    auto trimmed = [](std::string s) {
+        if (s.find('.') != std::string::npos) {
+            while (s.back() == '0')
+                s.pop_back();
+            if (s.back() == '.') s.pop_back();
+        }
+        return s;
+    };
+    if (exponent < 3 && value >= 0.00001) {
+        std::snprintf(text, sizeof text, "%.*f", std::max(0, 2 - exponent), value);
+        return trimmed(text);
+    }
+    std::string mantissa(text, std::strchr(text, 'e'));
+    return trimmed(mantissa) + "E" + std::to_string(exponent);
+}
+
+std::string DriveInformationText(char letter) {
+    disk::GetDriveInfo(std::string(1, letter) + ":\\", DriveInfo);
+    disk::TMediaIdentifier media;
+    disk::GetMediaIdentifier(letter, media);
+    const auto& i = DriveInfo;
+    const std::string lines[] = {
+        LangTexts[Lang::InfoTitle],
+        "",
+        LangTexts[116] + GigabyteText(i.TotalBytes) + " GB",
+        LangTexts[117] + GigabyteText(i.FreeClusters * i.BytesPerCluster) + " GB",
+        "",
+        LangTexts[118] + std::to_string(std::uint64_t(i.SectorsPerCluster) * i.TotalClusters),
+        LangTexts[119] + std::to_string(i.TotalClusters),
+        LangTexts[120] + std::to_string(i.BytesPerSector) + " b",
+        LangTexts[121] + std::to_string(i.BytesPerCluster) + " b",
+        "",
+        LangTexts[122] + media.VolumeName,
+        LangTexts[123] + std::to_string(media.Serial),
+        LangTexts[124] + media.FileSystem,
+    };
+    std::string text;
+    for (const auto& line : lines) {
+        if (&line != &lines[0]) text += '\r';
+        text += line;
+    }
+    return text;
+}
+
+void ShowDriveInformation(const SectorPage& page) {
+    tell(DriveInformationText(chosenLetter(page)));
+}
+
+} // namespace engines

@@ -1,0 +1,88 @@
+#include "engines/Shred.h"
+
+#include "app/Program.h"
+#include "engines/LangIndex.h"
+#include "os/Files.h"
+#include "os/Random.h"
+#include "os/Seam.h"
+#include "vcl/Dialogs.h"
+
+#include <algorithm>
+#include <memory>
+#include <span>
+
+namespace engines {
+
+namespace {
+
+// Three passes over the open file. The result is Destroyed when every pass was written whole.
+ShredResult overwrite(os::File& file) {
+    std::uint8_t block[ShredBlockSize];
+    for (int pass = 0; pass < 3; ++pass) {
+        if (!FillRandomBlock(block)) return ShredResult::NoRandom;
+        const std::uint64_t size = file.size();
+        file.seek(0);
+        for (std::uint64_t done = 0; done < size;) {
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(ShredBlockSize, size - done));
+            file.write(std::as_bytes(std::span(block, n)));
+            done += n;
+        }
+        file.flush();
+    }
+    return ShredResult::Destroyed;
+}
+
+} // namespace
+
+bool FillRandomBlock(std::uint8_t (&block)[ShredBlockSize]) {
+    return os::get<os::SystemRandom>().fill(std::as_writable_bytes(std::span(block)));
+}
+
+ShredResult ShredFile(const std::string& FileName) {
+    auto& files = os::get<os::Files>();
+    {
+        std::unique_ptr<os::File> file;
+        try {
+            file = files.openExclusive(FileName);
+        } catch (const os::InOutError&) {
+            return ShredResult::NotOpened;
+        }
+        if (file->size() > ShredLargestFile) return ShredResult::TooLarge;
+        try {
+            if (auto result = overwrite(*file); result != ShredResult::Destroyed) return result;
+        } catch (const os::InOutError&) {
+            return ShredResult::WriteFailed;
+        }
+    }
+    return files.deleteFile(FileName) ? ShredResult::Destroyed : ShredResult::NotDeleted;
+}
+
+void locking(vcl::TEdit& Edit2) {
+    auto tell = [](int text) { vcl::MessageDlg(app::LangTexts[text], vcl::mtInformation, {vcl::mbOK}); };
+    const std::string name = Edit2.text();
+    if (name.empty()) return tell(Lang::NoFileNamed);
+    if (!os::get<os::Files>().fileExists(name)) return tell(Lang::NoSuchFile);
+    switch (ShredFile(name)) {
+    case ShredResult::Destroyed:
+        tell(Lang::FileDestroyed);
+        Edit2.setText("");
+        break;
+    case ShredResult::NotOpened:
+        tell(Lang::ShredOpenFailed);
+        break;
+    case ShredResult::TooLarge:
+        tell(Lang::ShredTooLarge);
+        break;
+    case ShredResult::NoRandom:
+        tell(Lang::ShredNoRandom);
+        break;
+    case ShredResult::WriteFailed:
+        tell(Lang::ShredWriteFailed);
+        break;
+    case ShredResult::NotDeleted:
+        tell(Lang::ShredDeleteFailed);
+        break;
+    }
+}
+
+} // namespace engines

@@ -1,0 +1,235 @@
+// The sector page of the real main window: the grid by file system, write back with its
+// refusals, saving a sector, and the drive information.
+#include "PagesFixture.h"
+
+#include "engines/Sectors.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace pages_test;
+
+namespace {
+
+class SectorPageTest : public PagesFixture {
+  protected:
+    void SetUp() override {
+        drivesFirst();
+        PagesFixture::SetUp();
+        open(form->SpeedButton7);
+    }
+    // Drives the window lists when it is built: C a FAT volume, E another of the same sector
+    // size, G one of 2048-byte sectors, H a volume of a file system the page does not read.
+    void drivesFirst() {
+        volumes.addDrive('C').setIdentity(0x80000001u, "SYSTEM", "FAT").setGeometry(512, 4, 1000, 250);
+        std::vector<std::byte> boot(512);
+        for (std::size_t i = 0; i < boot.size(); ++i)
+            boot[i] = static_cast<std::byte>(i * 7 + 3);
+        boot[510] = std::byte{0x55}, boot[511] = std::byte{0xAA};
+        volumes.drive('C').setBytes(0, boot);
+        volumes.addDrive('E').setIdentity(0xE, "DATA", "FAT32").setGeometry(512, 8, 1000, 0);
+        volumes.addDrive('G').setIdentity(0x6, "BIG", "NTFS").setGeometry(2048, 1, 1000, 0);
+        volumes.addDrive('H').setIdentity(0x8, "OTHER", "UDF").setGeometry(512, 1, 1000, 0);
+        extraTypes = {{'G', os::DriveType::Fixed}, {'H', os::DriveType::Fixed}};
+    }
+    void listExtraDrives() {
+        for (auto [letter, type] : extraTypes)
+            drives.types[letter] = type;
+    }
+    std::vector<std::byte> sector(char letter, std::uint64_t number, std::size_t size = 512) {
+        return volumes.drive(letter).bytesAt(number * size, size);
+    }
+    // The grid's bytes, row by row, as far as the rows in use reach.
+    std::vector<std::byte> grid(int rows) {
+        std::vector<std::byte> out;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < 16; ++c) {
+                const std::string cell = form->StringGrid1->cell(c, r);
+                EXPECT_EQ(cell.size(), 1u) << c << "," << r;
+                out.push_back(cell.empty() ? std::byte{0} : static_cast<std::byte>(cell[0]));
+            }
+        return out;
+    }
+    // The number put into the field in one change, as a paste gives it.
+    void show(int number) { ASSERT_TRUE(form->SpinEdit1->handleTextChanged(std::to_string(number))); }
+    int writes() const {
+        const auto log = volumes.log();
+        return static_cast<int>(std::count_if(log.begin(), log.end(),
+                                              [](const std::string& l) { return l.rfind("write", 0) == 0; }));
+    }
+    void writeBack() {
+        backend.answerMessages({vcl::mrYes});
+        ASSERT_TRUE(form->SpeedButton31->handleClick());
+    }
+    std::map<char, os::DriveType> extraTypes;
+};
+
+// The page opens on drive C at sector 1; sector 0 is the boot sector, its signature in row 31.
+TEST_F(SectorPageTest, FatSectorsShowIn32RowsAndTheBootSignatureEndsRow31) {
+    EXPECT_EQ(form->StringGrid1->colCount(), 17);
+    EXPECT_EQ(form->StringGrid1->rowCount(), 32);
+    EXPECT_EQ(grid(32), sector('C', 1));
+    show(0);
+    EXPECT_EQ(grid(32), sector('C', 0));
+    EXPECT_EQ(form->StringGrid1->cell(14, 31), "\x55");
+    EXPECT_EQ(form->StringGrid1->cell(15, 31), "\xAA");
+    EXPECT_EQ(form->StringGrid1->cell(16, 31), "") << "the 17th column stays empty";
+    EXPECT_TRUE(messageTexts().empty()) << messageTexts().front();
+}
+
+TEST_F(SectorPageTest, RowsFollowTheFileSystem) {
+    form->DriveComboBox1->setDrive('D'); // CDFS, 2048-byte sectors
+    show(16);
+    EXPECT_EQ(form->StringGrid1->rowCount(), 128);
+    EXPECT_EQ(grid(128), sector('D', 16, 2048));
+    EXPECT_EQ(engines::SectorLastRow, 127);
+
+    form->DriveComboBox1->setDrive('E'); // FAT32
+    show(3);
+    EXPECT_EQ(form->StringGrid1->rowCount(), 32);
+    EXPECT_EQ(grid(32), sector('E', 3));
+
+    // Another file system: nothing is read; the grid shows the buffer as it was.
+    listExtraDrives();
+    form->DriveComboBox1->setDrive('H');
+    const auto before = volumes.log().size();
+    show(5);
+    EXPECT_EQ(grid(32), sector('E', 3));
+    const auto log = volumes.log();
+    EXPECT_TRUE(
+        std::none_of(log.begin() + before, log.end(), [](auto& l) { return l.rfind("read", 0) == 0; }));
+}
+
+TEST_F(SectorPageTest, WriteBackUnchangedWritesTheSameBytes) {
+    show(5);
+    const auto read = sector('C', 5);
+    volumes.drive('C').setBytes(5 * 512, std::vector<std::byte>(512, std::byte{0xEE}));
+    writeBack();
+    EXPECT_EQ(writes(), 1);
+    EXPECT_EQ(sector('C', 5), read);
+    ASSERT_EQ(backend.messages().size(), 1u);
+    EXPECT_EQ(backend.messages()[0].text, langText(137) + "\r\r" + langText(138) + "\r\r" + langText(139));
+    EXPECT_EQ(backend.messages()[0].type, vcl::mtConfirmation);
+}
+
+TEST_F(SectorPageTest, AnEditedCellLandsAtItsOffsetAndNoMeansNothingIsWritten) {
+    show(6);
+    const auto read = sector('C', 6);
+    ASSERT_TRUE(form->StringGrid1->handleSelectCell(3, 2));
+    ASSERT_TRUE(form->StringGrid1->handleCellEdited(3, 2, "Zq"));
+    form->StringGrid1->handleKeyDown('A', {}); // the key handler cuts the cell to one character
+    EXPECT_EQ(form->StringGrid1->cell(3, 2), "Z");
+    backend.answerMessages({vcl::mrNo});
+    ASSERT_TRUE(form->SpeedButton31->handleClick());
+    EXPECT_EQ(writes(), 0);
+    writeBack();
+    auto wanted = read;
+    wanted[2 * 16 + 3] = std::byte{'Z'};
+    EXPECT_EQ(sector('C', 6), wanted);
+}
+
+// The write goes to the drive chosen now, at the number shown.
+TEST_F(SectorPageTest, AChangedDriveTakesTheWrite) {
+    show(7);
+    const auto shown = sector('C', 7);
+    form->DriveComboBox1->setDrive('E');
+    writeBack();
+    EXPECT_EQ(sector('E', 7), shown);
+    EXPECT_EQ(sector('C', 7), shown);
+}
+
+TEST_F(SectorPageTest, ADriveOfAnotherSectorSizeIsNeverWritten) {
+    show(7);
+    listExtraDrives();
+    form->DriveComboBox1->setDrive('G');
+    const auto before = sector('G', 7, 2048);
+    writeBack();
+    EXPECT_EQ(writes(), 0);
+    EXPECT_EQ(sector('G', 7, 2048), before);
+    EXPECT_EQ(messageTexts().back(), langText(240));
+}
+
+// An unreadable sector is reported, and the bytes of the sector shown before cannot be written
+// in its place; neither can bytes of a volume the page does not read.
+TEST_F(SectorPageTest, ASectorThatWasNotReadCannotBeWrittenBack) {
+    show(8);
+    volumes.drive('C').markUnreadable(9 * 512, 1);
+    backend.clearRecords();
+    show(9);
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(241)});
+    writeBack();
+    EXPECT_EQ(writes(), 0);
+    EXPECT_EQ(messageTexts().back(), langText(242));
+
+    listExtraDrives();
+    show(8);
+    form->DriveComboBox1->setDrive('H');
+    show(4);
+    writeBack();
+    EXPECT_EQ(writes(), 0);
+    EXPECT_EQ(messageTexts().back(), langText(242));
+}
+
+TEST_F(SectorPageTest, ACellWithNoOrMoreThanOneCharacterIsRefusedAtWriteBack) {
+    for (const std::string text : {"", "ab"}) {
+        SCOPED_TRACE(text);
+        show(10);
+        show(11);
+        form->StringGrid1->setCell(5, 20, text);
+        backend.clearRecords();
+        writeBack();
+        EXPECT_EQ(writes(), 0);
+        EXPECT_EQ(messageTexts().back(), langText(243));
+        EXPECT_EQ(form->StringGrid1->col(), 5);
+        EXPECT_EQ(form->StringGrid1->row(), 20);
+    }
+}
+
+TEST_F(SectorPageTest, ANegativeNumberIsAnErrorAndTheGridStays) {
+    show(2);
+    backend.clearRecords();
+    show(-1);
+    EXPECT_EQ(messageTexts().size(), 1u);
+    EXPECT_EQ(grid(32), sector('C', 2));
+}
+
+TEST_F(SectorPageTest, SavingGivesExactlyOneSectorsBytes) {
+    show(12);
+    backend.answerDialog({Dir + "\\sector.bin", std::nullopt});
+    ASSERT_TRUE(form->SpeedButton29->handleClick());
+    ASSERT_EQ(backend.dialogs().size(), 1u);
+    EXPECT_EQ(backend.dialogs()[0].title, langText(114));
+    EXPECT_EQ(form->SaveDialog1->title(), langText(32));
+    const auto bytes = sector('C', 12);
+    EXPECT_EQ(files.contents(Dir + "\\sector.bin"),
+              std::string(reinterpret_cast<const char*>(bytes.data()), 512));
+
+    backend.answerDialog({"C:\\no such folder\\x.bin", std::nullopt});
+    ASSERT_TRUE(form->SpeedButton29->handleClick());
+    EXPECT_EQ(messageTexts().back(), langText(183));
+}
+
+TEST_F(SectorPageTest, DriveInformationOfTheDriveChosenNow) {
+    form->DriveComboBox1->setDrive('E');
+    ASSERT_TRUE(form->SpeedButton30->handleClick());
+    const std::string wanted = langText(115) + "\r\r" + langText(116) + "0.00381 GB\r" + langText(117) +
+                               "0 GB\r\r" + langText(118) + "8000\r" + langText(119) + "1000\r" +
+                               langText(120) + "512 b\r" + langText(121) + "4096 b\r\r" + langText(122) +
+                               "DATA\r" + langText(123) + "14\r" + langText(124) + "FAT32";
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{wanted});
+}
+
+TEST(GigabyteText, ThreeSignificantDigitsInTheGeneralFormat) {
+    struct Case {
+        std::uint64_t bytes;
+        const char* text;
+    };
+    for (const Case& k :
+         {Case{0, "0"}, Case{1073741824, "1"}, Case{1457664, "0.00136"}, Case{536870912, "0.5"},
+          Case{80026361856ull, "74.5"}, Case{1099511627776ull, "1.02E3"}, Case{5000, "4.66E-6"}}) {
+        EXPECT_EQ(engines::GigabyteText(k.bytes), k.text) << k.bytes;
+    }
+}
+
+} // namespace
