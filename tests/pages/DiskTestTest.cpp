@@ -31,6 +31,7 @@ class WatchedVolumes : public os::RawVolumes {
         if (!volume) return nullptr;
         return std::make_unique<Volume>(*this, std::move(volume));
     }
+    std::optional<std::uint64_t> volumeLength(char letter) override { return inner_.volumeLength(letter); }
 
   private:
     class Volume : public os::RawVolume {
