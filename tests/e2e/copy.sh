@@ -94,6 +94,10 @@ cmp -n "$(python3 -c "import struct; print(struct.unpack_from('<I', open('$prog/
 # copy completes byte for byte and the record leaves the list.
 vd click "$title" SpeedButton4
 vd click "$title" SpeedButton20
+# Paused before the stop, the target is exactly as long as the stored position, not one block
+# ahead of it as a stop in the middle of a block leaves it: the page asks before it goes on.
+expect "the resume's question on the target's length" "$(vd -t 5 boxtext)" "$(lang 188)"
+vd press Yes
 expect "the resume asks about the existing target" "$(vd -t 5 boxtext)" "$(lang 63)"
 vd press Yes
 wait_for_end

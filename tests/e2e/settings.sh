@@ -5,7 +5,8 @@
 # three tabs in German and French are photographed. The update check against a loopback HTTP
 # server offers "3.2", refuses a tampered installer and starts a correctly signed one, with a key
 # pair made for this run. norvane.exe puts its icon in the notification area, a second instance
-# ends with 0 and adds none, and its menu starts zorvik.exe visibly. Screenshots go to
+# ends with 0 and adds none, its menu starts zorvik.exe visibly, and its explore item opens the
+# damaged-media page with the disk-test dialog. Screenshots go to
 # $VELMORA_SHOT_DIR.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -148,6 +149,20 @@ sleep 0.5; shoot manager-menu
 vd menu 0 || fail "no menu at the icon"
 vd -t 30 wait "$title" || fail "the start item did not bring up a visible zorvik"
 sleep 0.5; shoot manager-started
+vd click "$title" Image2 || fail "close icon not clickable"
+vd -t 10 gone "$title" || fail "zorvik did not end"
+
+# The explore item: zorvik comes up on its damaged-media page with the disk-test dialog open.
+xdotool mousemove "$icon_x" "$icon_y" click 3
+sleep 0.5
+vd menu 1 || fail "no explore item"
+vd -t 30 wait "$title" || fail "the explore item did not start zorvik"
+dialog=$(lang eng 51)
+vd -t 10 wait "$dialog" || fail "no disk-test dialog after the explore start"
+expect "page after the explore start" "$(vd caption "$title" Label1 | tr -d '\r')" "$(lang eng 8 | sed 's/^./\U&/')"
+sleep 0.5; shoot manager-explore
+vd click "$dialog" SpeedButton2 || fail "the dialog's close button"
+vd -t 10 gone "$dialog" || fail "the disk-test dialog did not close"
 vd click "$title" Image2 || fail "close icon not clickable"
 vd -t 10 gone "$title" || fail "zorvik did not end"
 
