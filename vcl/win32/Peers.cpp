@@ -277,7 +277,14 @@ void WindowPeer::applyBounds() {
     int l = control_.left(), t = control_.top(), w = control_.width(), h = control_.height();
     ControlKind kind = control_.kind();
     if (isCombo(kind)) {
+        // The parent repaints what the box leaves behind: Wine does not redraw the strip where
+        // the box's frame stood, and a moved box left its left edge on the page.
+        RECT old;
+        GetWindowRect(wnd_, &old);
+        HWND parent = GetParent(wnd_);
+        MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&old), 2);
         MoveWindow(wnd_, l, t, w, h + kDropListHeight, TRUE);
+        if (parent) RedrawWindow(parent, &old, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         return;
     }
     if (kind == ControlKind::SpinEdit) {
