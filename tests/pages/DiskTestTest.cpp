@@ -65,7 +65,7 @@ class DiskTestTest : public PagesFixture {
   protected:
     void SetUp() override {
         // E: 45 clusters of 4 sectors; the volume reaches one cluster further, so that cluster 45
-        // (the Part's last) can be read.
+        // (the test's last) can be read.
         volumes.addDrive('E').setIdentity(0xF0000001u, "DAMAGED", "FAT").setGeometry(512, 4, 45, 3);
         volumes.drive('E').setSize(46 * ClusterBytes);
         volumes.addDrive('C').setIdentity(0x1234, "SYSTEM", "NTFS").setGeometry(512, 4, 45, 3);
