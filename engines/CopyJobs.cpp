@@ -35,12 +35,6 @@ namespace {
 // its step and its end steps, so that two workers never share CopyJob and the buffers.
 std::atomic<int> copyWorkers{0};
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::string lowerAtoZ(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -160,7 +154,7 @@ void CopyJobs::startFile(bool resume) {
         target->setText(CopyJob.Target);
     }
     const std::string from = source->text(), to = target->text();
-    if (upper(from) == upper(to)) {
+    if (UpperCase(from) == UpperCase(to)) {
         vcl::MessageDlg(LangTexts[text::SameSourceAndTarget], vcl::mtInformation, {vcl::mbOK});
         return;
     }
@@ -529,6 +523,12 @@ std::string FormatMegabytes(std::uint64_t bytes) {
     } else {
         std::snprintf(text, sizeof text, "%.2f", rounded);
     }
+    return text;
+}
+
+std::string UpperCase(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 

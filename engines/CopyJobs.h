@@ -114,6 +114,9 @@ std::string FormatMegabytes(std::uint64_t bytes);
 // The progress of `position` in `size` as a percentage, to the nearest integer, halves to even.
 int ProgressOf(std::uint64_t position, std::uint64_t size);
 
+// The text with its letters in upper case, as the system compares paths and labels.
+std::string UpperCase(std::string text);
+
 // The error marker in DriveRec's note.
 bool MarkerSet();
 void SetMarker();

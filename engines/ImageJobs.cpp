@@ -32,12 +32,6 @@ char upperChar(char c) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        c = upperChar(c);
-    return s;
-}
-
 std::string rootOf(char letter) {
     return std::string{letter, ':', '\\'};
 }
@@ -94,16 +88,31 @@ template <class Step> bool runSteps(CopyJobs& jobs, std::uint32_t size, bool& ap
     return true;
 }
 
-// The drive letter and the image file name as the page shows them when the worker begins.
-void takeFromPage(const JobWindow& w, char& letter, std::string& file) {
-    vcl::Synchronize([&] {
-        letter = w.drive->drive();
-        file = w.target->text();
-    });
-}
-
 std::uint8_t driveNumber(char letter) {
     return static_cast<std::uint8_t>(upperChar(letter) - 64);
+}
+
+// What both image workers take when they begin: the drive letter and the image file name as the
+// page shows them, and the drive's geometry, which becomes the program's DriveInfo.
+struct WorkerStart {
+    char letter = 0;
+    std::string file;
+    disk::TDriveInfo info;
+    std::uint32_t bytesPerSector = 0;
+    std::uint8_t drive = 0;
+};
+
+WorkerStart beginWorker(const JobWindow& w) {
+    WorkerStart start;
+    vcl::Synchronize([&] {
+        start.letter = w.drive->drive();
+        start.file = w.target->text();
+    });
+    disk::GetDriveInfo(rootOf(start.letter), start.info);
+    DriveInfo = start.info;
+    start.bytesPerSector = start.info.BytesPerSector;
+    start.drive = driveNumber(start.letter);
+    return start;
 }
 
 } // namespace
@@ -156,7 +165,7 @@ bool ImageJobs::startDriveToImage(bool resume) {
     const char drive = upperChar(w.drive->drive());
     disk::TMediaIdentifier media;
     disk::GetMediaIdentifier(drive, media);
-    if (upper(media.VolumeName) == "AUDIO CD" && upper(media.FileSystem) == "CDFS") {
+    if (UpperCase(media.VolumeName) == "AUDIO CD" && UpperCase(media.FileSystem) == "CDFS") {
         inform(text::AudioCdNotImaged);
         return false;
     }
@@ -294,14 +303,7 @@ void readFileSectorBySector(os::File& image, std::uint64_t firstByte, std::uint3
 
 void ImageEx::Execute() {
     bool applied = jobs_.flags().idleTicked();
-    char letter;
-    std::string file;
-    takeFromPage(jobs_.window(), letter, file);
-    disk::TDriveInfo info;
-    disk::GetDriveInfo(rootOf(letter), info);
-    DriveInfo = info;
-    const std::uint32_t bytesPerSector = info.BytesPerSector;
-    const std::uint8_t drive = driveNumber(letter);
+    const auto [letter, file, info, bytesPerSector, drive] = beginWorker(jobs_.window());
     auto& files = os::get<os::Files>();
     bool completed = false;
     try {
@@ -332,14 +334,7 @@ void ImageEx::Execute() {
 
 void ImageRaw::Execute() {
     bool applied = jobs_.flags().idleTicked();
-    char letter;
-    std::string file;
-    takeFromPage(jobs_.window(), letter, file);
-    disk::TDriveInfo info;
-    disk::GetDriveInfo(rootOf(letter), info);
-    DriveInfo = info;
-    const std::uint32_t bytesPerSector = info.BytesPerSector;
-    const std::uint8_t drive = driveNumber(letter);
+    const auto [letter, file, info, bytesPerSector, drive] = beginWorker(jobs_.window());
     auto& files = os::get<os::Files>();
     try {
         auto image = files.open(file, os::Access::Read);

@@ -8,15 +8,11 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-bin=${VELMORA_WIN64_BIN:?}
-shots=${VELMORA_SHOT_DIR:-$VELMORA_SCRATCH/shots}
-prog="$VELMORA_SCRATCH/program"
 music="$VELMORA_SCRATCH/music"
-rm -rf "$shots" "$music"; mkdir -p "$shots" "$music"
-bash "$root/tools/assemble.sh" "$bin" "$prog"
+. "$root/tests/e2e/common.sh"
+rm -rf "$music"; mkdir -p "$music"
 cp "$bin/simulated/CDRip.dll" "$prog/CDRip.dll"
 export VELMORA_SIMULATED_DISC=750,600,900
-. "$root/tests/e2e/common.sh"
 dialog="ID3"
 winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
 

@@ -10,23 +10,10 @@
 # Screenshots go to $VELMORA_SHOT_DIR.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-bin=${VELMORA_WIN64_BIN:?}
-build=$(cd "$bin/../.." && pwd)
-shots=${VELMORA_SHOT_DIR:-$VELMORA_SCRATCH/shots}
-prog="$VELMORA_SCRATCH/program"
-S="$VELMORA_SCRATCH/drive-s" T="$VELMORA_SCRATCH/drive-t" W="$VELMORA_SCRATCH/drive-w"
-rm -rf "$shots"; mkdir -p "$shots"
-bash "$root/tools/assemble.sh" "$bin" "$prog"
 . "$root/tests/e2e/common.sh"
+build=$(cd "$bin/../.." && pwd)
+S="$VELMORA_SCRATCH/drive-s" T="$VELMORA_SCRATCH/drive-t" W="$VELMORA_SCRATCH/drive-w"
 lang() { sed -n "$(($1 + 1))p" "$prog/lang/lang.eng" | tr -d '\r'; }
-# Waits until the job's pause button is disabled again (the worker has shown its end).
-wait_for_end() {
-  for _ in $(seq 600); do
-    [ "$(vd enabled "$title" SpeedButton14)" = 0 ] && return 0
-    sleep 0.2
-  done
-  fail "the job did not end"; return 1
-}
 
 # The source: 1 MiB of varied bytes, with unreadable bytes in blocks 195 and 1367 to 1369.
 python3 -c "import os,sys; sys.stdout.buffer.write(bytes((i*7+i//512)%256 for i in range(1<<20)))" > "$S/data.bin"
@@ -44,7 +31,7 @@ vd type "$title" Edit1 'S:\data.bin'
 vd type "$title" Edit2 'T:\data.bin'
 vd tick "$title" CheckBox3 1
 vd click "$title" SpeedButton13
-wait_for_end
+wait_job_end
 summary=$(vd -t 5 boxtext) || fail "no summary"
 shoot summary
 printf '%s\n' "$summary" | head -1 | grep -qF "$(lang 156)" || fail "the summary's heading: $summary"
@@ -79,7 +66,7 @@ vd click "$title" SpeedButton14
 shoot during-copy
 expect "the pause caption" "$(vd caption "$title" SpeedButton14)" "$(lang 47)"
 vd click "$title" SpeedButton15
-wait_for_end
+wait_job_end
 expect "databaza.qrv after the stop" "$(stat -c %s "$prog/databaza.qrv")" 536
 python3 - "$prog/databaza.qrv" <<'PY' || fail "the stored job"
 import struct, sys
@@ -100,7 +87,7 @@ expect "the resume's question on the target's length" "$(vd -t 5 boxtext)" "$(la
 vd press Yes
 expect "the resume asks about the existing target" "$(vd -t 5 boxtext)" "$(lang 63)"
 vd press Yes
-wait_for_end
+wait_job_end
 while box=$(vd -t 1 boxtext 2>/dev/null); do echo "after the resume: $box"; vd press OK || vd press Yes; done
 cmp "$S/big.bin" "$T/big.bin" || fail "the resumed copy differs from its source"
 expect "databaza.qrv after the resume" "$(stat -c %s "$prog/databaza.qrv")" 0
@@ -119,7 +106,7 @@ item=$(vd items "$title" DriveComboBox1 | grep -in '^w:' | cut -d: -f1)
 vd choose "$title" DriveComboBox1 "#$((item - 1))"
 vd type "$title" Edit2 'T:\tree\'
 vd click "$title" SpeedButton13
-wait_for_end
+wait_job_end
 box=$(vd -t 2 boxtext 2>/dev/null) && { fail "a message after the whole-medium copy: $box"; vd press OK; }
 ( cd "$T/tree" && find . -type f | sort ) > "$VELMORA_SCRATCH/tree.txt"
 expect "the copied tree" "$(tr '\n' ' ' < "$VELMORA_SCRATCH/tree.txt")" \

@@ -6,19 +6,9 @@
 # it completes into the same image; the image written back onto S: makes S's image equal to it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-bin=${VELMORA_WIN64_BIN:?}
-shots=${VELMORA_SHOT_DIR:-$VELMORA_SCRATCH/shots}
-prog="$VELMORA_SCRATCH/program"
 images="$VELMORA_SCRATCH/drive-r"
-rm -rf "$shots"; mkdir -p "$shots"
-bash "$root/tools/assemble.sh" "$bin" "$prog"
-title="Velmora 3.1"
-vd() { $WINE "$bin/vdriver.exe" "$@"; }
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-expect() { [ "$2" = "$3" ] || fail "$1: got \"$2\", wanted \"$3\""; }
+. "$root/tests/e2e/common.sh"
 same() { cmp -s "$2" "$3" || fail "$1: $(cmp "$2" "$3" 2>&1 | head -1)"; }
-shoot() { import -window root "$shots/$1.png"; }
 # Answers every message box that comes up (OK, or No to a question) and prints their texts.
 answer_boxes() {
   local text
@@ -26,10 +16,6 @@ answer_boxes() {
     printf '%s\n' "$text"
     vd press OK >/dev/null 2>&1 || vd press No >/dev/null 2>&1 || break
   done
-}
-wait_end() { # until the pause button is disabled again
-  for _ in $(seq 300); do [ "$(vd enabled "$title" SpeedButton14)" = 0 ] && return 0; sleep 0.2; done
-  fail "the job did not end"
 }
 choose_drive() {
   local item; item=$(vd items "$title" DriveComboBox1 | tr -d '\r' | grep -i "^$1:" | head -1)
@@ -59,7 +45,7 @@ choose_drive Q
 vd type "$title" Edit2 'R:\full.ima'
 shoot image-page
 vd click "$title" SpeedButton13
-wait_end
+wait_job_end
 echo "after the one-pass image: $(answer_boxes | tr '\n' ' ')"
 same "one-pass image against the drive with its unreadable sectors as zeros" "$images/full.ima" "$VELMORA_SCRATCH/expected.img"
 
@@ -69,7 +55,7 @@ vd click "$title" SpeedButton13
 vd click "$title" SpeedButton14
 if [ "$(vd enabled "$title" SpeedButton14)" != 1 ]; then fail "the job ended before it could be paused"; fi
 vd click "$title" SpeedButton15
-wait_end
+wait_job_end
 expect "records after the stop" "$(records)" 1
 read -r position size < <(python3 -c '
 import struct, sys
@@ -85,7 +71,7 @@ expect "the job list's first line" "$(vd text "$title" CheckListBox1 | tr -d '\r
 vd click "$title" SpeedButton20
 expect "the resume asks about the existing image" "$(vd boxtype)" confirmation
 vd press Yes
-wait_end
+wait_job_end
 answer_boxes >/dev/null
 same "resumed image against the one-pass image" "$images/part.ima" "$images/full.ima"
 expect "records after the resume" "$(records)" 0
@@ -97,7 +83,7 @@ vd click "$title" SpeedButton33
 choose_drive S
 vd type "$title" Edit2 'R:\full.ima'
 vd click "$title" SpeedButton13
-wait_end
+wait_job_end
 answer_boxes >/dev/null
 shoot written-back
 same "drive S after the write-back against the image" "$VELMORA_IMAGE_S" "$images/full.ima"

@@ -6,13 +6,8 @@
 # overwritten before it disappears. Screenshots go to $VELMORA_SHOT_DIR.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-bin=${VELMORA_WIN64_BIN:?}
-shots=${VELMORA_SHOT_DIR:-$VELMORA_SCRATCH/shots}
-prog="$VELMORA_SCRATCH/program"
-rm -rf "$shots"; mkdir -p "$shots"
-bash "$root/tools/assemble.sh" "$bin" "$prog"
+. "$root/tests/e2e/common.sh"
 sed -i "2s/.*/2\r/" "$prog/settings.ini" # English texts
-source "$root/tests/e2e/common.sh"
 dialog="Velmora - drive"
 lang() { sed -n "$(($1 + 1))p" "$prog/lang/lang.eng" | tr -d '\r'; }
 # The item of a drive list that stands for drive $2 (either case), as "#N".

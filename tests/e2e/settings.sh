@@ -10,11 +10,6 @@
 # $VELMORA_SHOT_DIR.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-bin=${VELMORA_WIN64_BIN:?}
-shots=${VELMORA_SHOT_DIR:-$VELMORA_SCRATCH/shots}
-prog="$VELMORA_SCRATCH/program"
-rm -rf "$shots"; mkdir -p "$shots"
-bash "$root/tools/assemble.sh" "$bin" "$prog"
 . "$root/tests/e2e/common.sh"
 progwin=$(winepath -w "$prog" 2>/dev/null)
 lang() { sed -n "$(($2 + 1))p" "$prog/lang/lang.$1" | tr -d '\r'; }

@@ -5,11 +5,6 @@
 # of the welcome page and of every page in each colour scheme go to $VELMORA_SHOT_DIR.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-bin=${VELMORA_WIN64_BIN:?}
-shots=${VELMORA_SHOT_DIR:-$VELMORA_SCRATCH/shots}
-prog="$VELMORA_SCRATCH/program"
-rm -rf "$shots"; mkdir -p "$shots"
-bash "$root/tools/assemble.sh" "$bin" "$prog"
 . "$root/tests/e2e/common.sh"
 # The colour of one pixel of a screenshot, as #RRGGBB.
 pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt: | tail -1 | grep -o '#[0-9A-F]\{6\}'; }

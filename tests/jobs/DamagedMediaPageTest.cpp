@@ -94,11 +94,17 @@ TEST_F(DamagedMediaPage, DeletingFromMoreThanFiftyRecordsIsRefusedAndChangesNoth
     EXPECT_EQ(files.contents(DrivePath), before);
 }
 
-TEST_F(DamagedMediaPage, AnEmptyListShowsNothingAndItsClickChangesNothing) {
+// An empty list still gets the page's own click, never the one the finish-copying page left.
+TEST_F(DamagedMediaPage, AnEmptyListShowsNothingAndKeepsThePagesOwnClick) {
     open(form->SpeedButton4); // the job list binds its own click to the list
     listMedia({});
-    form->Label4->setCaption("unchanged");
-    ASSERT_TRUE(form->CheckListBox1->handleClick());
-    EXPECT_EQ(form->Label4->caption(), "unchanged");
     EXPECT_EQ(form->CheckListBox1->count(), 0);
+    EXPECT_EQ(form->CheckListBox1->itemIndex(), -1);
+    // A record arrives while the page is open (the disk test adds one, say).
+    files.addFile(DrivePath, pages_test::recordsFile(std::vector<engines::TDriveRecord>{{"7", "NEW", "n"}}));
+    form->CheckListBox1->addItem("NEW(7)");
+    ASSERT_TRUE(form->CheckListBox1->handleMouseDown(vcl::mbLeft, {}, 5, 2));
+    EXPECT_EQ(form->Label4->caption(), langText(86) + "NEW");
+    EXPECT_EQ(form->Label5->caption(), langText(87) + "7");
+    EXPECT_EQ(form->Edit1->text(), "n");
 }
