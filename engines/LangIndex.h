@@ -17,6 +17,7 @@ inline constexpr int ListedTestAnyway = 166;
 inline constexpr int TestStarted = 168;
 inline constexpr int TestNoMedium = 176;
 inline constexpr int RefusedOn9x = 180;
+inline constexpr int MediumChangedInTest = 290;
 
 // The sector page.
 inline constexpr int SaveDialogTitle = 32;
@@ -30,6 +31,7 @@ inline constexpr int SectorSizeDiffers = 240;
 inline constexpr int SectorUnreadable = 241;
 inline constexpr int SectorNotRead = 242;
 inline constexpr int CellNotOneCharacter = 243;
+inline constexpr int SectorWriteFailed = 291;
 
 // Secure deletion.
 inline constexpr int NoFileNamed = 163;

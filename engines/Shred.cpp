@@ -27,7 +27,7 @@ ShredResult overwrite(os::File& file) {
             file.write(std::as_bytes(std::span(block, n)));
             done += n;
         }
-        file.flush();
+        (void)file.flush();
     }
     return ShredResult::Destroyed;
 }

@@ -87,7 +87,9 @@ class File {
     virtual void write(std::span<const std::byte> bytes) = 0;
     // Cuts the file at the position.
     virtual void truncate() = 0;
-    virtual void flush() = 0;
+    // Writes the file's buffers through to the medium; false when the system could not (a medium
+    // pulled or failing after the writes were taken into the cache).
+    [[nodiscard]] virtual bool flush() = 0;
 
     // tryRead with checking: a failed read throws ReadError.
     size_t read(std::span<std::byte> buffer);

@@ -68,6 +68,11 @@ FakeDrive& FakeDrive::removeMedium() {
     return *this;
 }
 
+FakeDrive& FakeDrive::refuseWrites() {
+    writable_ = false;
+    return *this;
+}
+
 std::vector<std::byte> FakeDrive::bytesAt(std::uint64_t offset, std::size_t length) const {
     std::vector<std::byte> out(length);
     for (std::size_t i = 0; i < length; ++i)
@@ -108,6 +113,7 @@ std::string FakeDrive::toString() const {
     std::ostringstream s;
     s << letter_ << ":";
     if (!medium_) s << " no medium;";
+    if (!writable_) s << " refuses writes;";
     if (hasIdentity_)
         s << " serial " << hex(identity_.serial) << " label \"" << identity_.label << "\" fs \""
           << identity_.fileSystem << "\";";
@@ -158,7 +164,7 @@ class FakeVolumeHandle : public RawVolume {
         drives_.note("write " + std::to_string(length));
         done = 0;
         FakeDrive* d = drives_.find(letter_);
-        if (!d || !d->medium_ || access_ != VolumeAccess::Write) return false;
+        if (!d || !d->medium_ || !d->writable_ || access_ != VolumeAccess::Write) return false;
         const std::uint64_t n = std::min<std::uint64_t>(length, available(*d));
         const auto* in = static_cast<const std::byte*>(buffer);
         for (std::uint64_t i = 0; i < n; ++i)

@@ -33,6 +33,8 @@ class FakeDrive {
     FakeDrive& markUnreadable(std::uint64_t offset, std::uint64_t length);
     // The drive stays but answers no query and reads nothing, like an empty floppy drive.
     FakeDrive& removeMedium();
+    // Every write is refused, as on a write-protected or pulled medium; reads go on.
+    FakeDrive& refuseWrites();
 
     std::vector<std::byte> bytesAt(std::uint64_t offset, std::size_t length) const;
     static std::byte patternAt(std::uint64_t offset);
@@ -52,6 +54,7 @@ class FakeDrive {
 
     char letter_;
     bool medium_ = true;
+    bool writable_ = true;
     bool hasIdentity_ = false;
     VolumeIdentity identity_;
     bool hasGeometry_ = false;

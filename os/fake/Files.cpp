@@ -72,7 +72,7 @@ class FakeFile : public File {
             node_->bytes.resize(position_);
         }
     }
-    void flush() override {}
+    bool flush() override { return true; }
 
   private:
     FakeFiles& owner_;

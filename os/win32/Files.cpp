@@ -46,7 +46,7 @@ class Win32File : public File {
     void truncate() override {
         if (!SetEndOfFile(handle_)) throw InOutError(io::WriteError, path_);
     }
-    void flush() override { FlushFileBuffers(handle_); }
+    bool flush() override { return FlushFileBuffers(handle_) != 0; }
 
   private:
     HANDLE handle_;

@@ -82,7 +82,7 @@ class LongerFile : public os::File {
     std::optional<size_t> tryRead(std::span<std::byte> b) override { return inner_->tryRead(b); }
     void write(std::span<const std::byte> b) override { inner_->write(b); }
     void truncate() override { inner_->truncate(); }
-    void flush() override { inner_->flush(); }
+    bool flush() override { return inner_->flush(); }
 
   private:
     std::unique_ptr<os::File> inner_;

@@ -22,7 +22,7 @@ class HugeFile : public os::File {
     std::optional<size_t> tryRead(std::span<std::byte>) override { return 0; }
     void write(std::span<const std::byte>) override {}
     void truncate() override {}
-    void flush() override {}
+    bool flush() override { return true; }
 
   private:
     std::string path_;

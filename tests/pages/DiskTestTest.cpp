@@ -246,6 +246,48 @@ TEST_F(DiskTestTest, AListedMediumIsAskedAboutOncePerRecord) {
     }
 }
 
+// A medium changed under the test (a floppy swapped for one of larger clusters, a stick
+// replugged under the same letter) no longer fits the buffer sized at the start: nothing is read
+// into it past its end, and the test ends with a message instead of marking clusters unreadable.
+TEST_F(DiskTestTest, AMediumWhoseClustersGrowDuringTheTestEndsItWithAMessage) {
+    WatchedVolumes watched(volumes);
+    os::Scoped<os::RawVolumes> w(watched);
+    runTest([&](engines::TForm2& d) {
+        watched.pauseAt = ClusterBytes; // cluster 1
+        watched.duringRead = [&] { volumes.drive('E').setGeometry(512, 8, 45, 3); };
+        testDrive('E');
+        EXPECT_EQ(d.SpeedButton1->caption(), langText(126));
+        EXPECT_EQ(d.ProgressBar1->position(), 0);
+        EXPECT_TRUE(d.SpeedButton2->enabled());
+        d.Close();
+    });
+    EXPECT_EQ(watched.reads, std::vector<std::uint64_t>{ClusterBytes}) << "cluster 1, read before the change";
+    EXPECT_EQ(engines::SectorBuffer.size(), ClusterBytes);
+    EXPECT_EQ(engines::TestErrorFound, 0);
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(290)});
+}
+
+// Bytes per cluster that do not fit in 32 bits would wrap to a small or empty buffer: such a
+// geometry is no readable medium, so no cluster is read and none is marked unreadable.
+TEST_F(DiskTestTest, AGeometryWhoseClusterBytesOverflowIsNoMedium) {
+    for (std::uint32_t sectorsPerCluster : {65536u, 65537u}) { // wraps to 0, to 65536
+        SCOPED_TRACE(sectorsPerCluster);
+        volumes.drive('E').setGeometry(65536, sectorsPerCluster, 45, 3);
+        WatchedVolumes watched(volumes);
+        os::Scoped<os::RawVolumes> w(watched);
+        backend.clearRecords();
+        runTest([&](engines::TForm2& d) {
+            testDrive('E');
+            EXPECT_EQ(d.SpeedButton1->caption(), langText(126));
+            EXPECT_TRUE(d.SpeedButton2->enabled());
+            d.Close();
+        });
+        EXPECT_TRUE(watched.reads.empty());
+        EXPECT_EQ(engines::TestErrorFound, 0);
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(176)});
+    }
+}
+
 TEST_F(DiskTestTest, ADriveWithoutAMediumIsRefused) {
     volumes.drive('E').removeMedium();
     runTest([&](engines::TForm2& d) {

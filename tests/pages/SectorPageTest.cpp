@@ -2,7 +2,9 @@
 // refusals, saving a sector, and the drive information.
 #include "PagesFixture.h"
 
+#include "engines/Form2.h"
 #include "engines/Sectors.h"
+#include "shell/Dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +64,23 @@ class SectorPageTest : public PagesFixture {
         backend.answerMessages({vcl::mrYes});
         ASSERT_TRUE(form->SpeedButton31->handleClick());
     }
+    // The disk test of drive E from the damaged-media page; it fills the shared buffer with its
+    // clusters. The sector page is left for it, as the user must.
+    void testDriveE() {
+        if (!dialog) dialog = app->CreateForm<shell::TForm2>(shell::form2Link(*form));
+        open(form->SpeedButton5);
+        backend.onModal("Form2", [this](vcl::TForm&) {
+            dialog->DriveComboBox1->setDrive('E');
+            ASSERT_TRUE(dialog->SpeedButton1->handleClick());
+            ASSERT_TRUE(vcl::waitForWorkers());
+            backend.pump();
+            dialog->Close();
+        });
+        ASSERT_TRUE(form->SpeedButton26->handleClick());
+        ASSERT_EQ(engines::SectorBuffer.size(), 8 * 512u) << "one cluster of E";
+    }
     std::map<char, os::DriveType> extraTypes;
+    engines::TForm2* dialog = nullptr;
 };
 
 // The page opens on drive C at sector 1; sector 0 is the boot sector, its signature in row 31.
@@ -169,6 +187,63 @@ TEST_F(SectorPageTest, ASectorThatWasNotReadCannotBeWrittenBack) {
     writeBack();
     EXPECT_EQ(writes(), 0);
     EXPECT_EQ(messageTexts().back(), langText(242));
+}
+
+// The disk test leaves its last cluster in the shared buffer. Back on the page (at sector 1
+// again, so no change of the number reads it) the sector shown is read again: saving and writing
+// back give that sector, nothing of the test's. A sector that cannot be read again then cannot be
+// written back.
+TEST_F(SectorPageTest, AfterTheDiskTestTheSectorShownIsReadAgainBeforeItIsUsed) {
+    const auto first = sector('C', 1);
+    testDriveE();
+    backend.clearRecords();
+    open(form->SpeedButton7);
+    EXPECT_TRUE(messageTexts().empty()) << messageTexts().front();
+    EXPECT_EQ(grid(32), first);
+    backend.answerDialog({Dir + "\\sector.bin", std::nullopt});
+    ASSERT_TRUE(form->SpeedButton29->handleClick());
+    EXPECT_EQ(files.contents(Dir + "\\sector.bin"),
+              std::string(reinterpret_cast<const char*>(first.data()), first.size()));
+    writeBack();
+    EXPECT_EQ(writes(), 1);
+    EXPECT_EQ(sector('C', 1), first);
+    EXPECT_EQ(messageTexts().size(), 1u) << messageTexts().back();
+
+    testDriveE();
+    volumes.drive('C').markUnreadable(512, 1);
+    backend.clearRecords();
+    open(form->SpeedButton7);
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(241)});
+    writeBack();
+    EXPECT_EQ(writes(), 1) << "none since";
+    EXPECT_EQ(messageTexts().back(), langText(242));
+}
+
+// The user confirmed a three-part warning: a write that the drive refuses must not pass as done.
+TEST_F(SectorPageTest, AFailedWriteBackIsReported) {
+    show(5);
+    volumes.drive('C').refuseWrites();
+    backend.clearRecords();
+    writeBack();
+    EXPECT_EQ(writes(), 1);
+    const std::string question = langText(137) + "\r\r" + langText(138) + "\r\r" + langText(139);
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{question, langText(291)}));
+}
+
+// The arrows stop at the ends of the number's range instead of running over to the other end.
+TEST_F(SectorPageTest, TheArrowsStayAtTheEndsOfTheRange) {
+    struct Case {
+        const char* text;
+        int step;
+        const char* wanted;
+    };
+    for (const Case& k : {Case{"2147483647", 1, "2147483647"}, Case{"-2147483648", -1, "-2147483648"},
+                          Case{"2147483646", 1, "2147483647"}, Case{"-2147483647", -1, "-2147483648"}}) {
+        SCOPED_TRACE(k.text);
+        ASSERT_TRUE(form->SpinEdit1->handleTextChanged(k.text));
+        ASSERT_TRUE(form->SpinEdit1->handleStep(k.step));
+        EXPECT_EQ(form->SpinEdit1->text(), k.wanted);
+    }
 }
 
 TEST_F(SectorPageTest, ACellWithNoOrMoreThanOneCharacterIsRefusedAtWriteBack) {

@@ -315,4 +315,44 @@ TEST_F(SettingsPageTest, AWriteFailureLeavesTheOldSettingsFileWhole) {
     EXPECT_EQ(messageTexts(), std::vector<std::string>{"I/O error 5 (File access denied): " + SettingsPath});
 }
 
+// A save that cannot put the new file in place (a full disk, a read-only "settings.ini") leaves
+// the Run value as the old file has it: the registry and the file never disagree about the media
+// manager's start at logon. Both ways: ticked with no value, and cleared with a value of its own.
+TEST_F(SettingsPageTest, ASaveThatFailsLeavesTheRunValueAsTheOldFileHasIt) {
+    struct Case {
+        const char* failure;
+        int atLogon;
+        std::optional<std::string> value;
+    };
+    for (const Case& k : {Case{"full", 0, std::nullopt}, Case{"read-only", 0, std::nullopt},
+                          Case{"full", 1, "D:\\Old\\norvane.exe"},
+                          Case{"read-only", 1, "D:\\Old\\norvane.exe"}}) {
+        SCOPED_TRACE(std::string(k.failure) + " " + std::to_string(k.atLogon));
+        files.setReadOnly(SettingsPath, false);
+        setSettings({0, 0, 0, k.atLogon, 0, 0, 0, 0, 0, 0, 0});
+        setAll({0, 0, 0, k.atLogon, 0, 0, 0, 0, 0, 0, 0});
+        const std::string old = files.contents(SettingsPath);
+        if (k.value) {
+            registry.setString(os::RegistryRoot::LocalMachine, RunKey, RunValue, *k.value);
+        } else if (auto key = registry.openKey(os::RegistryRoot::LocalMachine, RunKey)) {
+            registry.deleteValue(key, RunValue);
+            registry.closeKey(key);
+        }
+        open(form->SpeedButton9);
+        ASSERT_TRUE(click(*form->CheckBox4)); // the other choice
+        if (std::string(k.failure) == "full")
+            files.setFreeSpace(10);
+        else
+            files.setReadOnly(SettingsPath);
+        backend.clearRecords();
+        ASSERT_TRUE(click(*form->SpeedButton12));
+        files.setFreeSpace(std::nullopt);
+        ASSERT_EQ(backend.messages().size(), 1u);
+        EXPECT_EQ(backend.messages()[0].type, vcl::mtError);
+        EXPECT_EQ(files.contents(SettingsPath), old);
+        EXPECT_EQ(registry.value(os::RegistryRoot::LocalMachine, RunKey, RunValue), k.value);
+        EXPECT_EQ(registry.openKeys(), 0);
+    }
+}
+
 } // namespace pages_test

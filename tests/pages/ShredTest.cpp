@@ -24,7 +24,8 @@ class WatchedFiles : public os::fake::FakeFiles {
     };
     std::vector<Pass> passes{1};
     int failWriteNumber = 0; // 1-based write that fails, 0 for none
-    int writes = 0;
+    int failFlushNumber = 0; // 1-based flush that fails, as when the medium is pulled
+    int writes = 0, flushes = 0;
 
     std::unique_ptr<os::File> openExclusive(const std::string& path) override {
         return std::make_unique<Watched>(*this, FakeFiles::openExclusive(path));
@@ -46,10 +47,11 @@ class WatchedFiles : public os::fake::FakeFiles {
             inner_->write(b);
         }
         void truncate() override { inner_->truncate(); }
-        void flush() override {
+        bool flush() override {
+            if (++owner_.flushes == owner_.failFlushNumber) return false;
             owner_.passes.back().bytes = owner_.contents(path());
             owner_.passes.emplace_back();
-            inner_->flush();
+            return inner_->flush();
         }
 
       private:
@@ -173,6 +175,24 @@ TEST_F(ShredTest, AFailedWriteOrDeletionIsReportedAndTheNameStays) {
     EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(246)});
     EXPECT_NE(undeletable.contents(Target), original(300)) << "overwritten all the same";
     EXPECT_EQ(form->Edit2->text(), Target);
+}
+
+// The writes of a pass may all be taken into the system's cache and still never reach the
+// medium: a flush that fails is a failed overwrite, never "destroyed".
+TEST_F(ShredTest, AFailedFlushIsReportedLikeAFailedWrite) {
+    for (int failing : {1, 3}) {
+        SCOPED_TRACE(failing);
+        WatchedFiles files;
+        os::Scoped<os::Files> f(files);
+        files.addFile(Target, original(10000));
+        files.failFlushNumber = failing;
+        backend.clearRecords();
+        destroy(Target);
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(245)});
+        EXPECT_TRUE(files.has(Target));
+        EXPECT_EQ(files.flushes, failing) << "no pass after the failed flush";
+        EXPECT_EQ(form->Edit2->text(), Target);
+    }
 }
 
 TEST_F(ShredTest, NoSystemRandomWritesNothing) {
