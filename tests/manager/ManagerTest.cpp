@@ -39,6 +39,8 @@ class ManagerTest : public ::testing::Test {
             messages.addWindow(f.caption(), h);
         };
         app = std::make_unique<vcl::TApplication>();
+        // A started process has no texts yet; an earlier test of this process left its own.
+        manager::LangTexts.fill("");
     }
     ~ManagerTest() override {
         app.reset();
@@ -58,6 +60,7 @@ class ManagerTest : public ::testing::Test {
         process = os::fake::FakeProcess{};
         backend.clearRecords();
         app = std::make_unique<vcl::TApplication>();
+        manager::LangTexts.fill("");
     }
     manager::TForm1* start() {
         if (!manager::CreateManager()) return nullptr;
