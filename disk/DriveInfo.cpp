@@ -52,7 +52,14 @@ void GetDriveInfo(const std::string& Path, TDriveInfo& Info) {
     GetOSFamily(family);
     if (family == "9x" && result.TotalBytes > 0x7FFFFFFFu)
         result.SectorsPerCluster = quarterToEven(result.SectorsPerCluster);
-    result.BytesPerCluster = result.SectorsPerCluster * result.BytesPerSector;
+    // Wrapped to 32 bits, bytes per cluster would size a buffer too small for one cluster (or an
+    // empty one): such a geometry cannot be used, and is given as no readable medium.
+    const std::uint64_t cluster = static_cast<std::uint64_t>(result.SectorsPerCluster) * result.BytesPerSector;
+    if (cluster > 0xFFFFFFFFu) {
+        Info = TDriveInfo{};
+        return;
+    }
+    result.BytesPerCluster = static_cast<std::uint32_t>(cluster);
     Info = result;
 }
 

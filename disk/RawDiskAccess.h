@@ -59,7 +59,8 @@ void GetMediaIdentifier(char Letter, TMediaIdentifier& Media);
 
 // Geometry and space of the volume whose root Path names: a letter, a letter and ":\", or any
 // path on the drive. An empty Path leaves Info untouched. A network path ("\\server\share")
-// gives a record of zeros: it is never connected as a drive.
+// gives a record of zeros: it is never connected as a drive. So does a geometry whose bytes per
+// cluster do not fit in 32 bits: no buffer sized by BytesPerCluster could hold its clusters.
 void GetDriveInfo(const std::string& Path, TDriveInfo& Info);
 
 // ---- VWIN32 device and sector access on Windows 95/98/ME -----------------------------
@@ -91,6 +92,7 @@ enum : std::uint32_t {
     RawDiskDeviceCallFailed = 0x100000,
     RawDiskNot9x = 0x200000,
     RawDiskDeviceOpenFailed = 0x300000,
+    RawDiskBufferTooSmall = 0x400000, // the sectors would not fit the caller's buffer: not moved
     // below 10000h: AX of a failed lock or unlock
 };
 
@@ -110,12 +112,19 @@ void ReleaseVWin32Handle();
 // MS-DOS outcome); false with 100000h, 200000h or 300000h in RawDiskLastError.
 bool VWin32Call(std::uint32_t Code, TDiocRegisters& Regs, const os::DiskTransfer* Transfer = nullptr);
 
+// Every sector routine is given the length of the caller's buffer and moves no byte beyond it:
+// when Count sectors of the drive's sector size (asked at the call) do not fit in BufferLength,
+// or the drive gives no sector size, nothing is moved and the result is false. A medium changed
+// under a caller that sized its buffer earlier is refused so.
+
 // True when the Count sectors from StartSector of drive number Drive (1 = A) were read into
-// Buffer.
-bool ReadSectors9x(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, void* Buffer);
+// Buffer; false with 400000h in RawDiskLastError when they would not fit in it.
+bool ReadSectors9x(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, void* Buffer,
+                   std::size_t BufferLength);
 
 // True when the Count sectors were written from Buffer; the volume is locked around the write.
-bool WriteSectors9x(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, const void* Buffer);
+bool WriteSectors9x(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, const void* Buffer,
+                    std::size_t BufferLength);
 
 // True when the logical volume was locked at Level (permissions count at levels 0 and 1 only).
 bool LockVolume(std::uint8_t Drive, std::uint8_t Level, std::uint8_t Permissions);
@@ -127,18 +136,23 @@ bool UnlockVolume(std::uint8_t Drive);
 
 // True when all Count sectors from StartSector were read into Buffer through the volume
 // handle of the letter with code Drive + 64. RawDiskLastError is left alone.
-bool ReadSectorsNT(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, void* Buffer);
+bool ReadSectorsNT(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, void* Buffer,
+                   std::size_t BufferLength);
 
 // True when every byte of the Count sectors was written; a false result may have written part.
-bool WriteSectorsNT(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, const void* Buffer);
+bool WriteSectorsNT(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, const void* Buffer,
+                    std::size_t BufferLength);
 
 // The road of the running family: NT or 9x; false on Win32s. A failed NT read is final.
-bool ReadSectors(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, void* Buffer);
-bool WriteSectors(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, const void* Buffer);
+bool ReadSectors(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, void* Buffer,
+                 std::size_t BufferLength);
+bool WriteSectors(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, const void* Buffer,
+                  std::size_t BufferLength);
 
 // True when cluster-sized block Cluster (sectors Cluster × SectorsPerCluster onwards) was read
-// into Buffer; false for a drive whose sector or cluster size is 0, and for a block whose first
-// sector lies beyond sector FFFFFFFFh, which the module cannot reach.
-bool ReadCluster(std::uint8_t Drive, std::uint32_t Cluster, void* Buffer);
+// into Buffer; false for a drive whose sector or cluster size is 0, for a cluster larger than
+// BufferLength (nothing is read), and for a block whose first sector lies beyond sector
+// FFFFFFFFh, which the module cannot reach.
+bool ReadCluster(std::uint8_t Drive, std::uint32_t Cluster, void* Buffer, std::size_t BufferLength);
 
 } // namespace disk

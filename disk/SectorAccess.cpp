@@ -13,15 +13,18 @@ char letterOf(std::uint8_t drive) {
     return static_cast<char>(drive + 64);
 }
 
-// One NT transfer: geometry, open, position, move, close. True when every byte moved.
+// One NT transfer: geometry, open, position, move, close. True when every byte moved. Sectors
+// that would not fit the caller's buffer are not moved: the volume is not even opened.
 template <class Move>
-bool transferNT(std::uint8_t drive, std::uint32_t startSector, std::uint16_t count, os::VolumeAccess access,
-                Move move) {
+bool transferNT(std::uint8_t drive, std::uint32_t startSector, std::uint16_t count, std::size_t bufferLength,
+                os::VolumeAccess access, Move move) {
     const char letter = letterOf(drive);
     TDriveInfo info;
     GetDriveInfo(std::string(1, letter), info);
     if (info.BytesPerSector == 0) return false;
-    const std::uint32_t length = static_cast<std::uint32_t>(count) * info.BytesPerSector;
+    const std::uint64_t bytes = static_cast<std::uint64_t>(count) * info.BytesPerSector;
+    if (bytes > bufferLength || bytes > 0xFFFFFFFFu) return false;
+    const auto length = static_cast<std::uint32_t>(bytes);
     auto volume = os::get<os::RawVolumes>().open(letter, access);
     if (!volume) return false;
     // A refused move shows in the transfer that follows, so its outcome is not examined.
@@ -38,34 +41,38 @@ std::string family() {
 
 } // namespace
 
-bool ReadSectorsNT(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, void* Buffer) {
-    return transferNT(Drive, StartSector, Count, os::VolumeAccess::Read,
+bool ReadSectorsNT(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, void* Buffer,
+                   std::size_t BufferLength) {
+    return transferNT(Drive, StartSector, Count, BufferLength, os::VolumeAccess::Read,
                       [&](os::RawVolume& v, std::uint32_t length, std::uint32_t& done) {
                           return v.read(Buffer, length, done);
                       });
 }
 
-bool WriteSectorsNT(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, const void* Buffer) {
-    return transferNT(Drive, StartSector, Count, os::VolumeAccess::Write,
+bool WriteSectorsNT(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, const void* Buffer,
+                    std::size_t BufferLength) {
+    return transferNT(Drive, StartSector, Count, BufferLength, os::VolumeAccess::Write,
                       [&](os::RawVolume& v, std::uint32_t length, std::uint32_t& done) {
                           return v.write(Buffer, length, done);
                       });
 }
 
-bool ReadSectors(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, void* Buffer) {
-    if (family() == "NT" && ReadSectorsNT(Drive, StartSector, Count, Buffer)) return true;
+bool ReadSectors(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, void* Buffer,
+                 std::size_t BufferLength) {
+    if (family() == "NT" && ReadSectorsNT(Drive, StartSector, Count, Buffer, BufferLength)) return true;
     // A failed NT read is final: the other road belongs to the other family alone.
-    if (family() == "9x") return ReadSectors9x(Drive, StartSector, Count, Buffer);
+    if (family() == "9x") return ReadSectors9x(Drive, StartSector, Count, Buffer, BufferLength);
     return false;
 }
 
-bool WriteSectors(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, const void* Buffer) {
-    if (family() == "NT" && WriteSectorsNT(Drive, StartSector, Count, Buffer)) return true;
-    if (family() == "9x") return WriteSectors9x(Drive, StartSector, Count, Buffer);
+bool WriteSectors(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, const void* Buffer,
+                  std::size_t BufferLength) {
+    if (family() == "NT" && WriteSectorsNT(Drive, StartSector, Count, Buffer, BufferLength)) return true;
+    if (family() == "9x") return WriteSectors9x(Drive, StartSector, Count, Buffer, BufferLength);
     return false;
 }
 
-bool ReadCluster(std::uint8_t Drive, std::uint32_t Cluster, void* Buffer) {
+bool ReadCluster(std::uint8_t Drive, std::uint32_t Cluster, void* Buffer, std::size_t BufferLength) {
     TDriveInfo info;
     GetDriveInfo(std::string(1, letterOf(Drive)), info);
     if (info.BytesPerSector == 0 || info.SectorsPerCluster == 0) return false;
@@ -73,25 +80,29 @@ bool ReadCluster(std::uint8_t Drive, std::uint32_t Cluster, void* Buffer) {
     // it would name another block and report that one's state.
     const std::uint64_t first = static_cast<std::uint64_t>(Cluster) * info.SectorsPerCluster;
     if (first > 0xFFFFFFFFu) return false;
-    // The caller's buffer is sized by the 32-bit BytesPerCluster: a cluster whose bytes do not
-    // fit in 32 bits does not fit in it either.
+    // The geometry is asked afresh: a medium changed since the caller sized its buffer may have
+    // larger clusters than the buffer holds.
     const std::uint64_t bytes = static_cast<std::uint64_t>(info.SectorsPerCluster) * info.BytesPerSector;
-    if (bytes > 0xFFFFFFFFu) return false;
+    if (bytes > BufferLength) return false;
     // One transfer moves at most 65535 sectors, and exFAT allows clusters of more: such a
     // cluster is read in pieces, and it counts as read only when every piece was.
     const bool road9x = family() == "9x";
     const std::uint32_t perPiece =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(0xFFFF, 0xFFFFFFFFu / info.BytesPerSector));
     auto* out = static_cast<std::uint8_t*>(Buffer);
+    std::size_t room = BufferLength;
     std::uint64_t sector = first;
     for (std::uint32_t left = info.SectorsPerCluster; left > 0;) {
         if (sector > 0xFFFFFFFFu) return false;
         const auto count = static_cast<std::uint16_t>(std::min(left, perPiece));
         const auto start = static_cast<std::uint32_t>(sector);
-        const bool read =
-            road9x ? ReadSectors9x(Drive, start, count, out) : ReadSectorsNT(Drive, start, count, out);
+        // Each piece asks the geometry once more and is held to the room left in the buffer.
+        const bool read = road9x ? ReadSectors9x(Drive, start, count, out, room)
+                                 : ReadSectorsNT(Drive, start, count, out, room);
         if (!read) return false;
-        out += static_cast<std::size_t>(count) * info.BytesPerSector;
+        const std::size_t moved = static_cast<std::size_t>(count) * info.BytesPerSector;
+        out += moved;
+        room -= moved;
         sector += count;
         left -= count;
     }

@@ -112,6 +112,18 @@ bool volumeIoctl(std::uint32_t ebx, std::uint32_t minor, std::uint32_t permissio
     return call(0x08, true);
 }
 
+// True when Count sectors of the drive's sector size fit in the caller's buffer. MS-DOS moves
+// whole sectors of the volume's own size, which only the geometry tells; a drive that gives none
+// could move any number of bytes, so it is refused too.
+bool fitsBuffer(std::uint8_t drive, std::uint16_t count, std::size_t bufferLength) {
+    TDriveInfo info;
+    GetDriveInfo(std::string(1, static_cast<char>(drive + 64)), info);
+    if (info.BytesPerSector != 0 && static_cast<std::uint64_t>(count) * info.BytesPerSector <= bufferLength)
+        return true;
+    RawDiskLastError = RawDiskBufferTooSmall;
+    return false;
+}
+
 } // namespace
 
 os::Vwin32Device* VWin32Handle() {
@@ -135,14 +147,20 @@ bool VWin32Call(std::uint32_t Code, TDiocRegisters& Regs, const os::DiskTransfer
     return true;
 }
 
-bool ReadSectors9x(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, void* Buffer) {
+bool ReadSectors9x(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, void* Buffer,
+                   std::size_t BufferLength) {
     RawDiskLastError = RawDiskNoError;
+    // The device first, so that outside Windows 95/98/ME the refusal is the device's.
+    if (!openedDevice() || !fitsBuffer(Drive, Count, BufferLength)) return false;
     if (fat32Capable() && extendedTransfer(Drive, StartSector, Count, Buffer, 0)) return true;
     return absoluteTransfer(VWIN32_DIOC_DOS_INT25, Drive, StartSector, Count, Buffer);
 }
 
-bool WriteSectors9x(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, const void* Buffer) {
+bool WriteSectors9x(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, const void* Buffer,
+                    std::size_t BufferLength) {
     RawDiskLastError = RawDiskNoError;
+    // The device first, so that outside Windows 95/98/ME the refusal is the device's.
+    if (!openedDevice() || !fitsBuffer(Drive, Count, BufferLength)) return false;
     const bool fat32 = fat32Capable();
     if (!LockVolume(Drive, 1, 1)) return false;
     bool written = fat32 && extendedTransfer(Drive, StartSector, Count, Buffer, 1);

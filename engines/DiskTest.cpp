@@ -35,9 +35,18 @@ void tell(int text) {
 // main thread, so a click in the stopping state starts no second test.
 bool workerRunning = false;
 
+// True when the drive's clusters, as it gives them now, are larger than the buffer: the medium
+// was changed under the test.
+bool outgrown(std::uint8_t drive, std::size_t buffer) {
+    disk::TDriveInfo now;
+    disk::GetDriveInfo(std::string(1, static_cast<char>(drive + 64)) + ":\\", now);
+    return now.BytesPerCluster > buffer;
+}
+
 // The surface test's worker: reads clusters 1 to n of the dialog's drive into SectorBuffer and
 // shows its progress on the dialog. It ends after cluster n, or before the next cluster once the
-// start button reads idle again (the stop request wins over the clusters still to read).
+// start button reads idle again (the stop request wins over the clusters still to read), or when
+// the medium's clusters have grown beyond the buffer, which it then tells.
 class Testovanie {
   public:
     Testovanie(TForm2& dialog, std::uint8_t drive, std::uint64_t clusters)
@@ -45,9 +54,17 @@ class Testovanie {
 
     void Execute() {
         int shown = 0;
+        bool changed = false;
         for (std::uint64_t c = 1; c <= clusters_; ++c) {
             if (dialog_.idle()) break;
-            if (!disk::ReadCluster(drive_, static_cast<std::uint32_t>(c), SectorBuffer.data())) {
+            if (!disk::ReadCluster(drive_, static_cast<std::uint32_t>(c), SectorBuffer.data(),
+                                   SectorBuffer.size())) {
+                // A cluster that no longer fits was not read at all: it says nothing of the
+                // medium's surface, and neither would the clusters after it.
+                if (outgrown(drive_, SectorBuffer.size())) {
+                    changed = true;
+                    break;
+                }
                 TestErrorFound = 1;
                 vcl::Queue([d = &dialog_] { d->drawStatus(LangTexts[Lang::UnreadableCluster]); });
             }
@@ -69,6 +86,7 @@ class Testovanie {
             d->SpeedButton2->setEnabled(true);
             workerRunning = false;
         });
+        if (changed) vcl::Queue([] { tell(Lang::MediumChangedInTest); });
     }
 
   private:
@@ -143,6 +161,7 @@ void TForm2::testuj(vcl::TObject*) {
         return;
     }
     SectorBuffer.assign(DriveInfo.BytesPerCluster, 0);
+    SectorBufferRead = false; // the sector page's sector is gone from it
     drawStatus(LangTexts[Lang::TestStarted]);
     workerRunning = true;
     vcl::StartWorker([w = Testovanie(*this, static_cast<std::uint8_t>(letter - 64),

@@ -282,7 +282,7 @@ void readSectorBySector(std::uint8_t drive, std::uint32_t first, std::uint32_t c
                         std::uint32_t bytesPerSector, std::span<std::uint8_t> step) {
     for (std::uint32_t i = 0; i < count; ++i) {
         auto sector = step.subspan(std::size_t{i} * bytesPerSector, bytesPerSector);
-        if (!disk::ReadSectors(drive, first + i, 1, sector.data())) FillSector(sector);
+        if (!disk::ReadSectors(drive, first + i, 1, sector.data(), sector.size())) FillSector(sector);
     }
 }
 
@@ -314,7 +314,7 @@ void ImageEx::Execute() {
         jobSize().store(size);
         completed = runSteps(jobs_, size, applied, [&](std::uint32_t first, std::uint32_t count) {
             std::span<std::uint8_t> step(buffer.data(), std::size_t{count} * bytesPerSector);
-            if (!disk::ReadSectors(drive, first, static_cast<std::uint16_t>(count), step.data())) {
+            if (!disk::ReadSectors(drive, first, static_cast<std::uint16_t>(count), step.data(), step.size())) {
                 SetMarker();
                 readSectorBySector(drive, first, count, bytesPerSector, step);
             }
@@ -355,7 +355,8 @@ void ImageRaw::Execute() {
                 sectors = static_cast<std::uint32_t>(*read / bytesPerSector); // the file shrank meanwhile
             }
             if (sectors != 0 &&
-                !disk::WriteSectors(drive, first, static_cast<std::uint16_t>(sectors), buffer.data()))
+                !disk::WriteSectors(drive, first, static_cast<std::uint16_t>(sectors), buffer.data(),
+                                    std::size_t{sectors} * bytesPerSector))
                 SetMarker();
         });
     } catch (const os::InOutError& error) {

@@ -93,7 +93,7 @@ void ShowSectorAtNumber(const SectorPage& page) {
         // An empty buffer (no sector size) cannot take a sector; the read is not tried.
         const bool read = !SectorBuffer.empty() &&
                           disk::ReadSectors(driveNumber(letter), static_cast<std::uint32_t>(number), 1,
-                                            SectorBuffer.data());
+                                            SectorBuffer.data(), SectorBuffer.size());
         SectorBufferRead = read;
         failed = !read;
         SectorLastRow = *lastRow;
@@ -165,8 +165,11 @@ void WriteSectorBack(const SectorPage& page) {
         return;
     }
     SectorBuffer = std::move(bytes);
-    disk::WriteSectors(driveNumber(letter), static_cast<std::uint32_t>(page.SpinEdit1->value()), 1,
-                       SectorBuffer.data());
+    // The user confirmed a warning of three parts: a write the drive refused must not pass in
+    // silence as done.
+    if (!disk::WriteSectors(driveNumber(letter), static_cast<std::uint32_t>(page.SpinEdit1->value()), 1,
+                            SectorBuffer.data(), SectorBuffer.size()))
+        tell(LangTexts[Lang::SectorWriteFailed]);
 }
 
 void SaveSectorToFile(const SectorPage& page) {

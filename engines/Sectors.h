@@ -20,7 +20,9 @@ extern int SectorLastRow;
 // The cell last selected.
 extern int SelectedCol, SelectedRow;
 // True while SectorBuffer holds the sector at the page's number as it was read from the drive;
-// false at start, after a failed read and after a number whose volume the page does not read.
+// false at start, after a failed read, after a number whose volume the page does not read, and
+// after any other use of the buffer (the disk test's clusters): the page's entry then reads the
+// sector shown again, and until it has, nothing is written back.
 extern bool SectorBufferRead;
 
 // What the page touches of the main window, built by the shell from TForm1.

@@ -15,7 +15,8 @@ namespace engines {
 
 namespace {
 
-// Three passes over the open file. The result is Destroyed when every pass was written whole.
+// Three passes over the open file. The result is Destroyed when every pass was written whole
+// and flushed to the medium.
 ShredResult overwrite(os::File& file) {
     std::uint8_t block[ShredBlockSize];
     for (int pass = 0; pass < 3; ++pass) {
@@ -27,7 +28,9 @@ ShredResult overwrite(os::File& file) {
             file.write(std::as_bytes(std::span(block, n)));
             done += n;
         }
-        (void)file.flush();
+        // Writes taken into the system's cache may still fail to reach the medium (one pulled
+        // during the shred): the pass is done only once they are on it.
+        if (!file.flush()) return ShredResult::WriteFailed;
     }
     return ShredResult::Destroyed;
 }

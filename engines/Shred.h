@@ -21,7 +21,7 @@ enum class ShredResult {
     NotOpened,   // could not be opened for exclusive use: untouched
     TooLarge,    // 2147483648 bytes or more: untouched
     NoRandom,    // the system's generator failed before a pass: possibly partly overwritten
-    WriteFailed, // a write failed: partly overwritten, not deleted
+    WriteFailed, // a write or a flush failed: partly overwritten, not deleted
     NotDeleted,  // overwritten three times, but the deletion failed
 };
 

@@ -4,6 +4,7 @@
 #include "disk/RawDiskAccess.h"
 #include "engines/CopyJob.h"
 #include "engines/DriveRecord.h"
+#include "engines/Sectors.h"
 #include "os/Drives.h"
 #include "os/Seam.h"
 #include "shell/Form1.h"
@@ -308,7 +309,11 @@ void damagedMediaSteps(TForm1& f) {
 
 void sectorsSteps(TForm1& f) {
     f.DriveComboBox1->setDrive('C');
+    // A change of the number reads its sector. A number that is 1 already changes nothing, and
+    // the buffer may hold no sector by now (the disk test filled it): then it is read anew.
+    const bool changes = f.SpinEdit1->text() != "1";
     f.SpinEdit1->setValue(1);
+    if (!changes && !engines::SectorBufferRead) f.SpinEdit1Change(f.SpinEdit1);
 }
 
 void settingsSteps(TForm1& f) {

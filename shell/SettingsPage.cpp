@@ -173,7 +173,7 @@ void TForm1::CheckBox4Click(vcl::TObject*) {
 namespace {
 
 // The new "settings.ini" is written beside the old one and put in its place only when it is
-// complete, so that a failure on the way (the Run key, a full disk) leaves the old file whole.
+// complete, so that a failure on the way (a full disk, the Run key) leaves the old file whole.
 class NewSettingsFile {
   public:
     explicit NewSettingsFile(std::string target) : target_(std::move(target)), fresh_(target_ + ".new") {
@@ -200,6 +200,30 @@ class NewSettingsFile {
     bool done_ = false;
 };
 
+// The Run value as it stands: its data, or nothing when it is absent.
+std::optional<std::string> runValueNow() {
+    vcl::TRegistry registry;
+    registry.setRootKey(vcl::HKEY_LOCAL_MACHINE);
+    if (!registry.OpenKey(app::RunKey, false) || !registry.ValueExists(app::ManagerRunValue))
+        return std::nullopt;
+    return registry.ReadString(app::ManagerRunValue);
+}
+
+// Puts the Run value back as runValueNow gave it. A registry that refuses even this leaves the
+// first failure to be reported, not its own.
+void putRunValueBack(const std::optional<std::string>& data) noexcept {
+    try {
+        vcl::TRegistry registry;
+        registry.setRootKey(vcl::HKEY_LOCAL_MACHINE);
+        if (!registry.OpenKey(app::RunKey, false)) return;
+        if (data)
+            registry.WriteString(app::ManagerRunValue, *data);
+        else
+            registry.DeleteValue(app::ManagerRunValue);
+    } catch (const vcl::Exception&) {
+    }
+}
+
 } // namespace
 
 void TForm1::Nastavenia(vcl::TObject*) {
@@ -210,14 +234,23 @@ void TForm1::Nastavenia(vcl::TObject*) {
     if (exactlyBold(*SpeedButton35)) SpeedButton27Click(SpeedButton27);
 
     {
+        // The new file is complete before the Run value changes, and the Run value is put back
+        // when the file cannot take the old one's place: the registry and "settings.ini" never
+        // disagree about the start at logon.
         NewSettingsFile file(settingsPath());
+        for (const auto& value : Settings)
+            file.writeLine(std::to_string(int{value.load()}));
+        const std::optional<std::string> runValue = runValueNow();
         if (Settings[setting::ManagerAtLogon] == 1)
             AddAutostart();
         else
             RemoveAutostart();
-        for (const auto& value : Settings)
-            file.writeLine(std::to_string(int{value.load()}));
-        file.commit();
+        try {
+            file.commit();
+        } catch (...) {
+            putRunValueBack(runValue);
+            throw;
+        }
     }
 
     vcl::MessageDlg(LangTexts[SettingsSavedText], vcl::mtInformation, {vcl::mbOK});

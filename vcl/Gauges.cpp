@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace vcl {
 
@@ -58,7 +59,11 @@ bool TSpinEdit::handleTextChanged(const std::string& text) {
 bool TSpinEdit::handleStep(int delta) {
     if (!acceptsInput())
         return true;
-    return guarded([&] { setValue(value() + delta); });
+    // Stepped in a wider type, so an arrow at either end of int's range stays at that end.
+    const long long next = static_cast<long long>(value()) + delta;
+    const int stepped = static_cast<int>(std::clamp<long long>(next, std::numeric_limits<int>::min(),
+                                                               std::numeric_limits<int>::max()));
+    return guarded([&] { setValue(stepped); });
 }
 
 // --- TGauge -----------------------------------------------------------------------------------

@@ -104,6 +104,22 @@ TEST_F(VolumeTest, NetworkPathGivesZerosAndConnectsNothing) {
     EXPECT_TRUE(asked().empty()) << state();
 }
 
+// Bytes per cluster beyond 32 bits cannot be given: wrapped they would size a buffer too small
+// for one cluster. Such a geometry is no readable medium; the largest that fits is given whole.
+TEST_F(VolumeTest, AGeometryWhoseClusterBytesOverflowIsGivenAsNoMedium) {
+    for (std::uint32_t sectorsPerCluster : {0x10000u, 0x10001u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(sectorsPerCluster);
+        drives.addDrive('E').setGeometry(0x10000, sectorsPerCluster, 4, 1);
+        TDriveInfo info = scribbled();
+        disk::GetDriveInfo("E:\\", info);
+        EXPECT_EQ(info, TDriveInfo{});
+    }
+    drives.addDrive('E').setGeometry(0x10000, 0xFFFF, 4, 1);
+    TDriveInfo info;
+    disk::GetDriveInfo("E:\\", info);
+    EXPECT_EQ(info.BytesPerCluster, 0xFFFF0000u);
+}
+
 // The byte query refused while the cluster query answers: only its own figures are 0.
 class BytesRefused : public os::fake::FakeDrives {
   public:

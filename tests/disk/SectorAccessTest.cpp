@@ -25,7 +25,7 @@ class NtRoad : public DiskFixture {
 };
 
 TEST_F(NtRoad, ReadsTheSectorsAtTheirOffset) {
-    ASSERT_TRUE(disk::ReadSectors(driveC, 100, 2, buffer.data())) << state();
+    ASSERT_TRUE(disk::ReadSectors(driveC, 100, 2, buffer.data(), buffer.size())) << state();
     EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 1024, c().bytesAt(100 * 512, 1024).begin()));
     EXPECT_EQ(drives.opens(), 1);
     EXPECT_TRUE(logged("open C: read"));
@@ -37,7 +37,7 @@ TEST_F(NtRoad, ReadsTheSectorsAtTheirOffset) {
 TEST_F(NtRoad, OffsetsAbove32BitsArePassedWhole) {
     for (std::uint32_t sector : {0x400001u, 0x800001u, 0xFFFFF0u}) {
         const std::uint64_t offset = std::uint64_t(sector) * 512;
-        ASSERT_TRUE(disk::ReadSectors(driveC, sector, 1, buffer.data())) << std::hex << sector << state();
+        ASSERT_TRUE(disk::ReadSectors(driveC, sector, 1, buffer.data(), buffer.size())) << std::hex << sector << state();
         EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 512, c().bytesAt(offset, 512).begin()));
         EXPECT_EQ(
             asked()[asked().size() - 2], "seek 0x" + [&] {
@@ -50,7 +50,7 @@ TEST_F(NtRoad, OffsetsAbove32BitsArePassedWhole) {
 
 TEST_F(NtRoad, WriteLandsAtItsOffset) {
     const auto data = filled(512, 0xE5);
-    ASSERT_TRUE(disk::WriteSectors(driveC, 0x400001, 1, data.data())) << state();
+    ASSERT_TRUE(disk::WriteSectors(driveC, 0x400001, 1, data.data(), data.size())) << state();
     EXPECT_EQ(c().bytesAt(0x400001ull * 512, 512), data);
     EXPECT_NE(c().bytesAt(0x400000ull * 512, 512), data);
     EXPECT_TRUE(logged("open C: write"));
@@ -58,29 +58,29 @@ TEST_F(NtRoad, WriteLandsAtItsOffset) {
 
 TEST_F(NtRoad, ReadPastTheEndFails) {
     const std::uint32_t last = 0x200000u * 8 - 1;
-    EXPECT_TRUE(disk::ReadSectors(driveC, last - 31, 32, buffer.data()));
-    EXPECT_FALSE(disk::ReadSectors(driveC, last - 15, 32, buffer.data()));
-    EXPECT_FALSE(disk::WriteSectors(driveC, last - 15, 32, buffer.data()));
+    EXPECT_TRUE(disk::ReadSectors(driveC, last - 31, 32, buffer.data(), buffer.size()));
+    EXPECT_FALSE(disk::ReadSectors(driveC, last - 15, 32, buffer.data(), buffer.size()));
+    EXPECT_FALSE(disk::WriteSectors(driveC, last - 15, 32, buffer.data(), buffer.size()));
 }
 
 TEST_F(NtRoad, UnreadableSectorFailsTheRead) {
     c().markUnreadable(40 * 512 + 100, 1);
-    EXPECT_FALSE(disk::ReadSectors(driveC, 32, 32, buffer.data())) << state();
-    EXPECT_TRUE(disk::ReadSectors(driveC, 0, 32, buffer.data()));
-    EXPECT_TRUE(disk::ReadSectors(driveC, 41, 32, buffer.data()));
+    EXPECT_FALSE(disk::ReadSectors(driveC, 32, 32, buffer.data(), buffer.size())) << state();
+    EXPECT_TRUE(disk::ReadSectors(driveC, 0, 32, buffer.data(), buffer.size()));
+    EXPECT_TRUE(disk::ReadSectors(driveC, 41, 32, buffer.data(), buffer.size()));
 }
 
 TEST_F(NtRoad, NoMediumOpensNothing) {
     const std::uint8_t driveA = 'A' - 64;
-    EXPECT_FALSE(disk::ReadSectors(driveA, 0, 1, buffer.data()));
-    EXPECT_FALSE(disk::WriteSectors(driveA, 0, 1, buffer.data()));
-    EXPECT_FALSE(disk::ReadCluster(driveA, 0, buffer.data()));
+    EXPECT_FALSE(disk::ReadSectors(driveA, 0, 1, buffer.data(), buffer.size()));
+    EXPECT_FALSE(disk::WriteSectors(driveA, 0, 1, buffer.data(), buffer.size()));
+    EXPECT_FALSE(disk::ReadCluster(driveA, 0, buffer.data(), buffer.size()));
     EXPECT_EQ(drives.opens(), 0) << state();
 }
 
 TEST_F(NtRoad, NoSuchDriveFails) {
-    EXPECT_FALSE(disk::ReadSectors('Q' - 64, 0, 1, buffer.data()));
-    EXPECT_FALSE(disk::WriteSectors('Q' - 64, 0, 1, buffer.data()));
+    EXPECT_FALSE(disk::ReadSectors('Q' - 64, 0, 1, buffer.data(), buffer.size()));
+    EXPECT_FALSE(disk::WriteSectors('Q' - 64, 0, 1, buffer.data(), buffer.size()));
 }
 
 // A volume the system will not open (access refused) gives false.
@@ -92,13 +92,13 @@ class OpenRefused : public os::fake::FakeDrives {
 TEST_F(NtRoad, VolumeThatWillNotOpenFails) {
     OpenRefused refusing;
     os::Scoped<os::RawVolumes> slot(refusing);
-    EXPECT_FALSE(disk::ReadSectors(driveC, 0, 1, buffer.data()));
-    EXPECT_FALSE(disk::WriteSectors(driveC, 0, 1, buffer.data()));
+    EXPECT_FALSE(disk::ReadSectors(driveC, 0, 1, buffer.data(), buffer.size()));
+    EXPECT_FALSE(disk::WriteSectors(driveC, 0, 1, buffer.data(), buffer.size()));
 }
 
 TEST_F(NtRoad, LowerCaseLetterIsRebuiltAndWorks) {
     const std::uint8_t lowerC = 'c' - 64;
-    ASSERT_TRUE(disk::ReadSectors(lowerC, 3, 1, buffer.data())) << state();
+    ASSERT_TRUE(disk::ReadSectors(lowerC, 3, 1, buffer.data(), buffer.size())) << state();
     EXPECT_TRUE(logged("clusters c:\\"));
     EXPECT_TRUE(logged("open c: read"));
     EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 512, c().bytesAt(3 * 512, 512).begin()));
@@ -106,21 +106,21 @@ TEST_F(NtRoad, LowerCaseLetterIsRebuiltAndWorks) {
 
 TEST_F(NtRoad, LeavesRawDiskLastErrorAlone) {
     disk::RawDiskLastError = 0x12345;
-    EXPECT_TRUE(disk::ReadSectors(driveC, 0, 1, buffer.data()));
-    EXPECT_FALSE(disk::ReadSectors(driveC, 0xFFFFFFF0u, 1, buffer.data()));
+    EXPECT_TRUE(disk::ReadSectors(driveC, 0, 1, buffer.data(), buffer.size()));
+    EXPECT_FALSE(disk::ReadSectors(driveC, 0xFFFFFFF0u, 1, buffer.data(), buffer.size()));
     EXPECT_EQ(disk::RawDiskLastError, 0x12345u);
 }
 
 TEST_F(NtRoad, AFailedReadIsFinal) {
-    EXPECT_FALSE(disk::ReadSectors('A' - 64, 0, 1, buffer.data()));
-    EXPECT_FALSE(disk::WriteSectors('A' - 64, 0, 1, buffer.data()));
+    EXPECT_FALSE(disk::ReadSectors('A' - 64, 0, 1, buffer.data(), buffer.size()));
+    EXPECT_FALSE(disk::WriteSectors('A' - 64, 0, 1, buffer.data(), buffer.size()));
     EXPECT_EQ(device.openAttempts(), 0);
 }
 
 TEST_F(NtRoad, ClusterZeroIsTheFirstSectorsOfTheVolume) {
-    ASSERT_TRUE(disk::ReadCluster(driveC, 0, buffer.data()));
+    ASSERT_TRUE(disk::ReadCluster(driveC, 0, buffer.data(), buffer.size()));
     EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 4096, c().bytesAt(0, 4096).begin()));
-    ASSERT_TRUE(disk::ReadCluster(driveC, 5, buffer.data()));
+    ASSERT_TRUE(disk::ReadCluster(driveC, 5, buffer.data(), buffer.size()));
     EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 4096, c().bytesAt(5 * 4096, 4096).begin()));
     EXPECT_TRUE(logged("read 4096"));
 }
@@ -128,14 +128,14 @@ TEST_F(NtRoad, ClusterZeroIsTheFirstSectorsOfTheVolume) {
 // Block 20000000h at 8 sectors a block begins at sector 100000000h: out of reach, and not
 // block 0 read in its place.
 TEST_F(NtRoad, ClusterBeyondTheLastReachableSectorFails) {
-    EXPECT_FALSE(disk::ReadCluster(driveC, 0x20000000, buffer.data()));
-    EXPECT_FALSE(disk::ReadCluster(driveC, 0xFFFFFFFF, buffer.data()));
+    EXPECT_FALSE(disk::ReadCluster(driveC, 0x20000000, buffer.data(), buffer.size()));
+    EXPECT_FALSE(disk::ReadCluster(driveC, 0xFFFFFFFF, buffer.data(), buffer.size()));
     EXPECT_EQ(drives.opens(), 0) << state();
 }
 
 TEST_F(NtRoad, ClusterOfADriveWithoutClusterSizeFails) {
     drives.addDrive('D').setGeometry(512, 0, 100, 0);
-    EXPECT_FALSE(disk::ReadCluster('D' - 64, 0, buffer.data()));
+    EXPECT_FALSE(disk::ReadCluster('D' - 64, 0, buffer.data(), buffer.size()));
     EXPECT_EQ(drives.opens(), 0);
 }
 
@@ -151,10 +151,10 @@ TEST_F(NtRoad, ClusterOfMoreSectorsThanOneTransferCarriesIsReadWhole) {
         drives.addDrive(k.letter).setGeometry(512, k.sectorsPerCluster, 4, 0);
         const std::size_t bytes = std::size_t(k.sectorsPerCluster) * 512;
         std::vector<std::byte> big(bytes, std::byte{0});
-        ASSERT_TRUE(disk::ReadCluster(k.letter - 64, 1, big.data())) << state();
+        ASSERT_TRUE(disk::ReadCluster(k.letter - 64, 1, big.data(), big.size())) << state();
         EXPECT_EQ(big, drives.drive(k.letter).bytesAt(bytes, bytes));
         drives.drive(k.letter).markUnreadable(2 * bytes - 512, 1); // the cluster's last sector
-        EXPECT_FALSE(disk::ReadCluster(k.letter - 64, 1, big.data()));
+        EXPECT_FALSE(disk::ReadCluster(k.letter - 64, 1, big.data(), big.size()));
     }
 }
 
@@ -162,17 +162,30 @@ TEST_F(NtRoad, ClusterOfMoreSectorsThanOneTransferCarriesIsReadWhole) {
 // refused before anything is read.
 TEST_F(NtRoad, ClusterWhoseBytesOverflow32BitsIsRefused) {
     drives.addDrive('E').setGeometry(0x10000, 0x10000, 4, 0).setSize(1u << 20);
-    EXPECT_FALSE(disk::ReadCluster('E' - 64, 0, buffer.data()));
+    EXPECT_FALSE(disk::ReadCluster('E' - 64, 0, buffer.data(), buffer.size()));
     EXPECT_EQ(drives.opens(), 0) << state();
+}
+
+// The sectors and the cluster are sized by the geometry at the call; a caller's buffer sized
+// earlier (a medium changed since) that cannot hold them is left as it was, and the volume is
+// not opened.
+TEST_F(NtRoad, SectorsOrAClusterThatWouldNotFitTheBufferAreNotMoved) {
+    std::vector<std::byte> small = filled(4096 - 1, 0x5A);
+    EXPECT_FALSE(disk::ReadSectors(driveC, 0, 8, small.data(), small.size()));
+    EXPECT_FALSE(disk::WriteSectors(driveC, 0, 8, small.data(), small.size()));
+    EXPECT_FALSE(disk::ReadCluster(driveC, 1, small.data(), small.size()));
+    EXPECT_EQ(drives.opens(), 0) << state();
+    EXPECT_EQ(small, filled(4096 - 1, 0x5A));
+    EXPECT_TRUE(disk::ReadSectors(driveC, 0, 7, small.data(), small.size()));
 }
 
 // Win32s has neither road for sectors, but its clusters take the NT road.
 TEST_F(NtRoad, Win32s) {
     version.win32s();
-    EXPECT_FALSE(disk::ReadSectors(driveC, 0, 1, buffer.data()));
-    EXPECT_FALSE(disk::WriteSectors(driveC, 0, 1, buffer.data()));
+    EXPECT_FALSE(disk::ReadSectors(driveC, 0, 1, buffer.data(), buffer.size()));
+    EXPECT_FALSE(disk::WriteSectors(driveC, 0, 1, buffer.data(), buffer.size()));
     EXPECT_EQ(drives.opens(), 0);
-    EXPECT_TRUE(disk::ReadCluster(driveC, 1, buffer.data()));
+    EXPECT_TRUE(disk::ReadCluster(driveC, 1, buffer.data(), buffer.size()));
     EXPECT_EQ(drives.opens(), 1);
     EXPECT_EQ(device.openAttempts(), 0);
 }
@@ -185,8 +198,8 @@ class NinexDispatch : public NtRoad {
 };
 
 TEST_F(NinexDispatch, SectorsGoThroughTheDevice) {
-    EXPECT_TRUE(disk::ReadSectors(driveC, 10, 1, buffer.data()));
-    EXPECT_TRUE(disk::WriteSectors(driveC, 10, 1, buffer.data()));
+    EXPECT_TRUE(disk::ReadSectors(driveC, 10, 1, buffer.data(), buffer.size()));
+    EXPECT_TRUE(disk::WriteSectors(driveC, 10, 1, buffer.data(), buffer.size()));
     const auto s = device.sent();
     ASSERT_EQ(s.size(), 4u) << state();
     EXPECT_EQ(s[0].code, 6u);
@@ -197,7 +210,7 @@ TEST_F(NinexDispatch, SectorsGoThroughTheDevice) {
 TEST_F(NinexDispatch, ClusterUsesTheAdjustedClusterSize) {
     // 8 GB at 64 sectors per cluster: 16 after the adjustment.
     drives.addDrive('D').setGeometry(512, 64, 0xFFFF, 0).setSpaceInBytes(8ull << 30, 0);
-    EXPECT_TRUE(disk::ReadCluster('D' - 64, 3, buffer.data()));
+    EXPECT_TRUE(disk::ReadCluster('D' - 64, 3, buffer.data(), buffer.size()));
     const auto s = device.sent();
     ASSERT_EQ(s.size(), 1u) << state();
     ASSERT_TRUE(s[0].block.has_value());
@@ -207,7 +220,7 @@ TEST_F(NinexDispatch, ClusterUsesTheAdjustedClusterSize) {
 
 TEST_F(NinexDispatch, ClusterOfTwoSectorsOnALargeVolumeFails) {
     drives.addDrive('D').setGeometry(512, 2, 0xFFFF, 0).setSpaceInBytes(0x80000000, 0);
-    EXPECT_FALSE(disk::ReadCluster('D' - 64, 0, buffer.data()));
+    EXPECT_FALSE(disk::ReadCluster('D' - 64, 0, buffer.data(), buffer.size()));
     EXPECT_TRUE(device.sent().empty());
 }
 

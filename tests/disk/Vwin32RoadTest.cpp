@@ -53,7 +53,12 @@ void expectLock(const Sent& s, std::uint32_t ebx, std::uint32_t ecx, std::uint32
 
 class Vwin32Road : public DiskFixture {
   protected:
-    Vwin32Road() { version.windows98(); }
+    // A: and C: (drive numbers 1 and 3) of 512-byte sectors, as the device moves them.
+    Vwin32Road() {
+        version.windows98();
+        drives.addDrive('A').setGeometry(512, 1, 2847, 0);
+        drives.addDrive('C').setGeometry(512, 8, 100000, 0);
+    }
     std::vector<Sent> sent() const { return device.sent(); }
     std::vector<std::byte> buffer = filled(4 * 512, 0);
 };
@@ -101,9 +106,9 @@ TEST_F(Vwin32Road, RefusedOpenLeaves300000hAndTheNextCallOpensAgain) {
 TEST_F(Vwin32Road, FirstReadAfterAFailedOpenTriesAgain) {
     version.windows95(); // one device call per read
     device.refuseOpen();
-    EXPECT_FALSE(disk::ReadSectors9x(1, 0, 1, buffer.data()));
+    EXPECT_FALSE(disk::ReadSectors9x(1, 0, 1, buffer.data(), buffer.size()));
     EXPECT_EQ(disk::RawDiskLastError, 0x300000u);
-    EXPECT_TRUE(disk::ReadSectors9x(1, 0, 1, buffer.data()));
+    EXPECT_TRUE(disk::ReadSectors9x(1, 0, 1, buffer.data(), buffer.size()));
     EXPECT_EQ(device.openAttempts(), 2);
 }
 
@@ -141,9 +146,9 @@ TEST_F(Vwin32Road, OutsideWindows9xNothingIsOpened) {
         disk::RawDiskLastError = 7;
         EXPECT_FALSE(disk::VWin32Call(1, r));
         EXPECT_EQ(disk::RawDiskLastError, 0x200000u);
-        EXPECT_FALSE(disk::ReadSectors9x(1, 0, 1, buffer.data()));
+        EXPECT_FALSE(disk::ReadSectors9x(1, 0, 1, buffer.data(), buffer.size()));
         EXPECT_EQ(disk::RawDiskLastError, 0x200000u);
-        EXPECT_FALSE(disk::WriteSectors9x(1, 0, 1, buffer.data()));
+        EXPECT_FALSE(disk::WriteSectors9x(1, 0, 1, buffer.data(), buffer.size()));
         EXPECT_EQ(disk::RawDiskLastError, 0x200000u);
         EXPECT_FALSE(disk::LockVolume(1, 1, 1));
         EXPECT_EQ(disk::RawDiskLastError, 0x200000u);
@@ -156,9 +161,30 @@ TEST_F(Vwin32Road, OutsideWindows9xNothingIsOpened) {
 
 // ---- reads ------------------------------------------------------------------------
 
+// The device moves whole sectors of the volume's size into the caller's buffer: sectors that
+// would not fit in it, or a drive that tells no sector size, are not asked for.
+TEST_F(Vwin32Road, SectorsThatWouldNotFitTheBufferAreNotMoved) {
+    drives.addDrive('D').setGeometry(2048, 1, 1000, 0);
+    drives.addDrive('E').removeMedium();
+    struct Case {
+        std::uint8_t drive;
+        std::uint16_t count;
+        std::size_t length;
+    };
+    for (const Case& k : {Case{3, 5, 4 * 512}, Case{3, 1, 511}, Case{4, 1, 512}, Case{5, 1, 4 * 512}}) {
+        SCOPED_TRACE(std::to_string(k.drive) + " " + std::to_string(k.count) + " " + std::to_string(k.length));
+        EXPECT_FALSE(disk::ReadSectors9x(k.drive, 0, k.count, buffer.data(), k.length));
+        EXPECT_EQ(disk::RawDiskLastError, 0x400000u);
+        EXPECT_FALSE(disk::WriteSectors9x(k.drive, 0, k.count, buffer.data(), k.length));
+        EXPECT_EQ(disk::RawDiskLastError, 0x400000u);
+    }
+    EXPECT_TRUE(sent().empty()) << state();
+    EXPECT_EQ(buffer, filled(4 * 512, 0));
+}
+
 TEST_F(Vwin32Road, Windows98ReadsThroughFunction7305WithTheDriveNumberAsGiven) {
     device.then({true, 0, std::nullopt, filled(512, 0xAB)});
-    EXPECT_TRUE(disk::ReadSectors9x(3, 1000, 1, buffer.data()));
+    EXPECT_TRUE(disk::ReadSectors9x(3, 1000, 1, buffer.data(), buffer.size()));
     const auto s = sent();
     ASSERT_EQ(s.size(), 1u) << state();
     expectTransfer(s[0], 6, 0x7305, 3, 0, 1000, 1, buffer.data());
@@ -169,7 +195,7 @@ TEST_F(Vwin32Road, Windows98ReadsThroughFunction7305WithTheDriveNumberAsGiven) {
 
 TEST_F(Vwin32Road, Windows98FallsBackToInt25WithTheDriveCountedFromZero) {
     device.thenCarry(0x0001).thenSucceed();
-    EXPECT_TRUE(disk::ReadSectors9x(3, 0x12345678, 4, buffer.data()));
+    EXPECT_TRUE(disk::ReadSectors9x(3, 0x12345678, 4, buffer.data(), buffer.size()));
     const auto s = sent();
     ASSERT_EQ(s.size(), 2u) << state();
     expectTransfer(s[0], 6, 0x7305, 3, 0, 0x12345678, 4, buffer.data());
@@ -180,7 +206,7 @@ TEST_F(Vwin32Road, Windows98FallsBackToInt25WithTheDriveCountedFromZero) {
 
 TEST_F(Vwin32Road, RefusedFunction7305IsRetriedAsInt25) {
     device.thenRefuse().thenSucceed();
-    EXPECT_TRUE(disk::ReadSectors9x(1, 5, 1, buffer.data()));
+    EXPECT_TRUE(disk::ReadSectors9x(1, 5, 1, buffer.data(), buffer.size()));
     ASSERT_EQ(sent().size(), 2u);
     EXPECT_EQ(sent()[1].code, 2u);
     EXPECT_EQ(sent()[1].regs.EAX, 0u);
@@ -189,13 +215,13 @@ TEST_F(Vwin32Road, RefusedFunction7305IsRetriedAsInt25) {
 
 TEST_F(Vwin32Road, Int25FailureLeaves10000hPlusAL) {
     device.thenCarry(0x0001).thenCarry(0xFF0C);
-    EXPECT_FALSE(disk::ReadSectors9x(1, 5, 1, buffer.data()));
+    EXPECT_FALSE(disk::ReadSectors9x(1, 5, 1, buffer.data(), buffer.size()));
     EXPECT_EQ(disk::RawDiskLastError, 0x1000Cu);
 }
 
 TEST_F(Vwin32Road, RefusedInt25LeavesTheDeviceCode) {
     device.thenCarry(0x0001).thenRefuse();
-    EXPECT_FALSE(disk::ReadSectors9x(1, 5, 1, buffer.data()));
+    EXPECT_FALSE(disk::ReadSectors9x(1, 5, 1, buffer.data(), buffer.size()));
     EXPECT_EQ(disk::RawDiskLastError, 0x100000u);
 }
 
@@ -210,13 +236,13 @@ TEST_F(Vwin32Road, WhichSystemsTryFunction7305First) {
         os::fake::FakeVwin32 fresh;
         os::Scoped<os::Vwin32> slot(fresh);
         version.setBasic(1, 4, 0, 950, c.csd);
-        EXPECT_TRUE(disk::ReadSectors9x(1, 0, 1, buffer.data()));
+        EXPECT_TRUE(disk::ReadSectors9x(1, 0, 1, buffer.data(), buffer.size()));
         ASSERT_EQ(fresh.sent().size(), 1u) << c.csd;
         EXPECT_EQ(fresh.sent()[0].code, c.firstCode) << c.csd;
         disk::ReleaseVWin32Handle();
     }
     version.setBasic(1, 4, 90, 3000);
-    EXPECT_TRUE(disk::ReadSectors9x(1, 0, 1, buffer.data()));
+    EXPECT_TRUE(disk::ReadSectors9x(1, 0, 1, buffer.data(), buffer.size()));
     EXPECT_EQ(sent().back().code, 6u) << "Windows ME";
 }
 
@@ -287,7 +313,7 @@ TEST_F(Vwin32Road, UnlockTriesCategory48Then08) {
 
 TEST_F(Vwin32Road, Windows98WriteLocksWritesThroughFunction7305AndUnlocks) {
     buffer = filled(2 * 512, 0x5A);
-    EXPECT_TRUE(disk::WriteSectors9x(3, 77, 2, buffer.data()));
+    EXPECT_TRUE(disk::WriteSectors9x(3, 77, 2, buffer.data(), buffer.size()));
     const auto s = sent();
     ASSERT_EQ(s.size(), 3u) << state();
     expectLock(s[0], 0x0103, 0x484A, 1);
@@ -299,7 +325,7 @@ TEST_F(Vwin32Road, Windows98WriteLocksWritesThroughFunction7305AndUnlocks) {
 
 TEST_F(Vwin32Road, Windows98WriteFallsBackToInt26) {
     device.thenSucceed().thenCarry(1).thenSucceed().thenSucceed();
-    EXPECT_TRUE(disk::WriteSectors9x(3, 77, 1, buffer.data()));
+    EXPECT_TRUE(disk::WriteSectors9x(3, 77, 1, buffer.data(), buffer.size()));
     const auto s = sent();
     ASSERT_EQ(s.size(), 4u) << state();
     expectTransfer(s[1], 6, 0x7305, 3, 1, 77, 1, buffer.data());
@@ -309,7 +335,7 @@ TEST_F(Vwin32Road, Windows98WriteFallsBackToInt26) {
 
 TEST_F(Vwin32Road, Windows95WritesThroughInt26) {
     version.windows95();
-    EXPECT_TRUE(disk::WriteSectors9x(1, 9, 1, buffer.data()));
+    EXPECT_TRUE(disk::WriteSectors9x(1, 9, 1, buffer.data(), buffer.size()));
     const auto s = sent();
     ASSERT_EQ(s.size(), 3u) << state();
     expectLock(s[0], 0x0101, 0x084A, 1);
@@ -319,14 +345,14 @@ TEST_F(Vwin32Road, Windows95WritesThroughInt26) {
 
 TEST_F(Vwin32Road, NothingIsWrittenOrUnlockedWhenTheLockFails) {
     device.thenCarry(1).thenCarry(0x0020);
-    EXPECT_FALSE(disk::WriteSectors9x(3, 77, 1, buffer.data()));
+    EXPECT_FALSE(disk::WriteSectors9x(3, 77, 1, buffer.data(), buffer.size()));
     EXPECT_EQ(sent().size(), 2u) << state();
     EXPECT_EQ(disk::RawDiskLastError, 0x0020u);
 }
 
 TEST_F(Vwin32Road, AFailedWriteStillUnlocks) {
     device.thenSucceed().thenCarry(1).thenCarry(0x0013).thenSucceed();
-    EXPECT_FALSE(disk::WriteSectors9x(3, 77, 1, buffer.data()));
+    EXPECT_FALSE(disk::WriteSectors9x(3, 77, 1, buffer.data(), buffer.size()));
     const auto s = sent();
     ASSERT_EQ(s.size(), 4u) << state();
     EXPECT_EQ(s[2].code, 3u);
@@ -337,7 +363,7 @@ TEST_F(Vwin32Road, AFailedWriteStillUnlocks) {
 
 TEST_F(Vwin32Road, AfterAWriteTheUnlockCodeRemains) {
     device.thenSucceed().thenSucceed().thenCarry(1).thenCarry(0x00B0);
-    EXPECT_TRUE(disk::WriteSectors9x(3, 77, 1, buffer.data()));
+    EXPECT_TRUE(disk::WriteSectors9x(3, 77, 1, buffer.data(), buffer.size()));
     EXPECT_EQ(sent().size(), 4u) << state();
     EXPECT_EQ(disk::RawDiskLastError, 0x00B0u);
 }

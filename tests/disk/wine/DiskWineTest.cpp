@@ -85,14 +85,14 @@ TEST(WineVersion, NameComesFromTheTable) {
 TEST(WineSectors, ReadThroughTheDriveEqualsTheImage) {
     for (std::uint32_t start : {0u, 1000u, kImageSectors - 32}) {
         std::vector<char> buffer(32 * 512);
-        ASSERT_TRUE(disk::ReadSectors(driveQ, start, 32, buffer.data())) << "sector " << start;
+        ASSERT_TRUE(disk::ReadSectors(driveQ, start, 32, buffer.data(), buffer.size())) << "sector " << start;
         EXPECT_EQ(buffer, imageBytes(std::uint64_t(start) * 512, buffer.size())) << "sector " << start;
     }
 }
 
 TEST(WineSectors, ReadPastTheEndOfTheImageFails) {
     std::vector<char> buffer(32 * 512);
-    EXPECT_FALSE(disk::ReadSectors(driveQ, kImageSectors - 16, 32, buffer.data()));
+    EXPECT_FALSE(disk::ReadSectors(driveQ, kImageSectors - 16, 32, buffer.data(), buffer.size()));
 }
 
 TEST(WineSectors, WrittenSectorLandsAtItsOffset) {
@@ -100,18 +100,18 @@ TEST(WineSectors, WrittenSectorLandsAtItsOffset) {
     std::vector<char> sector(512);
     for (std::size_t i = 0; i < sector.size(); ++i)
         sector[i] = static_cast<char>(0xE5 ^ i);
-    ASSERT_TRUE(disk::WriteSectors(driveQ, 5, 1, sector.data()));
+    ASSERT_TRUE(disk::WriteSectors(driveQ, 5, 1, sector.data(), sector.size()));
     EXPECT_EQ(imageBytes(5 * 512, 512), sector);
     EXPECT_EQ(imageBytes(4 * 512, 512), std::vector<char>(before.begin(), before.begin() + 512));
     EXPECT_EQ(imageBytes(6 * 512, 512), std::vector<char>(before.begin() + 1024, before.end()));
     std::vector<char> back(512);
-    ASSERT_TRUE(disk::ReadSectors(driveQ, 5, 1, back.data()));
+    ASSERT_TRUE(disk::ReadSectors(driveQ, 5, 1, back.data(), back.size()));
     EXPECT_EQ(back, sector);
 }
 
 TEST(WineSectors, NoDeviceRoadOnTheNtFamily) {
     std::vector<char> buffer(512);
-    EXPECT_FALSE(disk::ReadSectors9x(driveQ, 0, 1, buffer.data()));
+    EXPECT_FALSE(disk::ReadSectors9x(driveQ, 0, 1, buffer.data(), buffer.size()));
     EXPECT_EQ(disk::RawDiskLastError, disk::RawDiskNot9x);
     EXPECT_EQ(disk::VWin32Handle(), nullptr);
 }
@@ -146,10 +146,10 @@ TEST(WineVolume, DriveInfoGivesTheGeometryOfTheFolder) {
 // Registered on its own: sector 8 of Q's image (bytes 4096-4607) cannot be read.
 TEST(Unreadable, ReadOverADamagedRangeFails) {
     std::vector<char> buffer(32 * 512);
-    EXPECT_FALSE(disk::ReadSectors(driveQ, 0, 32, buffer.data()));
-    EXPECT_FALSE(disk::ReadSectors(driveQ, 8, 1, buffer.data()));
-    EXPECT_TRUE(disk::ReadSectors(driveQ, 9, 32, buffer.data()));
-    EXPECT_TRUE(disk::ReadSectors(driveQ, 0, 8, buffer.data()));
+    EXPECT_FALSE(disk::ReadSectors(driveQ, 0, 32, buffer.data(), buffer.size()));
+    EXPECT_FALSE(disk::ReadSectors(driveQ, 8, 1, buffer.data(), buffer.size()));
+    EXPECT_TRUE(disk::ReadSectors(driveQ, 9, 32, buffer.data(), buffer.size()));
+    EXPECT_TRUE(disk::ReadSectors(driveQ, 0, 8, buffer.data(), buffer.size()));
 }
 
 } // namespace
