@@ -47,7 +47,7 @@ void RememberSelectedCell(int col, int row);
 void CutSelectedCell(const SectorPage& page);
 // Asks, then writes the grid's bytes to the drive chosen now at the number shown. Refused with a
 // message when the sector was not read, when a cell holds no or more than one character, and
-// when the chosen drive's sector size is not the buffer's.
+// when the chosen drive's sector size is not the buffer's. A write the drive refuses is reported.
 void WriteSectorBack(const SectorPage& page);
 // Saves the buffer's bytes to a file the user names.
 void SaveSectorToFile(const SectorPage& page);

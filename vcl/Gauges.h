@@ -24,7 +24,7 @@ class TSpinEdit : public TControl {
     TNotifyEvent OnChange;
 
     bool handleTextChanged(const std::string& text);
-    // The up or down arrow: value plus or minus one.
+    // The up or down arrow: value plus or minus one; at either end of int's range it stays there.
     bool handleStep(int delta);
 
   private:
