@@ -225,6 +225,16 @@ def check_generated(langdir, errors):
                 errors.append(f"{ours} is not what data/lang/generate.py makes of its source: regenerate it")
 
 
+def code_files(root):
+    """(kind, path) of every C++ source and header of the two programs."""
+    for kind, dirs in CODE_DIRS.items():
+        for d in dirs:
+            for base, _, files in os.walk(os.path.join(root, d)):
+                for fname in sorted(files):
+                    if fname.endswith((".h", ".cpp")):
+                        yield kind, os.path.join(base, fname)
+
+
 def code_entries(root):
     """{kind: {entry: 'file:line'}}: the entries the code names, by the forms the code uses."""
     found = {"lang": {}, "manager": {}}
@@ -234,41 +244,35 @@ def code_entries(root):
     constant = re.compile(r"\b(\w+)\s*=\s*(\d+)\b")
     declared = re.compile(r"\bconst(?:expr)?\s+(?:int|std::size_t|unsigned)\s+([^;]*);")
     named = re.compile(r"LangTexts\[\s*(?:\w+::)*(\w+)\s*(?:\+\s*(\d+)\s*)?\]")
-    for kind, dirs in CODE_DIRS.items():
-        for d in dirs:
-            for base, _, files in os.walk(os.path.join(root, d)):
-                for fname in sorted(files):
-                    if not fname.endswith((".h", ".cpp")):
-                        continue
-                    path = os.path.join(base, fname)
-                    rel = os.path.relpath(path, root)
-                    with open(path, encoding="utf-8") as f:
-                        lines = f.read().split("\n")
-                    consts, in_text_ns = {}, False
-                    for i, line in enumerate(lines, 1):
-                        code = line.split("//")[0]
-                        if re.match(r"\s*namespace\s+(?:\w+::)*(?:text|Lang)\s*\{", code):
-                            in_text_ns = True
-                        elif in_text_ns and code.startswith("}"):
-                            in_text_ns = False
-                        for m in declared.finditer(code):
-                            for name, value in constant.findall(m.group(1)):
-                                consts[name] = (int(value), i)
-                                if in_text_ns or name.endswith("Text"):
-                                    found[kind].setdefault(int(value), f"{rel}:{i}")
-                        for m in literal.finditer(code):
-                            found[kind].setdefault(int(next(g for g in m.groups() if g)), f"{rel}:{i}")
-                        for m in items.finditer(code):
-                            for k in parse_numbers(m.group(1)):
-                                found[kind].setdefault(k, f"{rel}:{i}")
-                    for i, line in enumerate(lines, 1):
-                        for m in named.finditer(line.split("//")[0]):
-                            if m.group(1) in consts:
-                                k = consts[m.group(1)][0] + int(m.group(2) or 0)
-                                found[kind].setdefault(k, f"{rel}:{i}")
-                            elif m.group(2):
-                                # An offset from a constant of a text header: resolved below.
-                                found[kind].setdefault(("offset", m.group(1), int(m.group(2))), f"{rel}:{i}")
+    for kind, path in code_files(root):
+        rel = os.path.relpath(path, root)
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().split("\n")
+        consts, in_text_ns = {}, False
+        for i, line in enumerate(lines, 1):
+            code = line.split("//")[0]
+            if re.match(r"\s*namespace\s+(?:\w+::)*(?:text|Lang)\s*\{", code):
+                in_text_ns = True
+            elif in_text_ns and code.startswith("}"):
+                in_text_ns = False
+            for m in declared.finditer(code):
+                for name, value in constant.findall(m.group(1)):
+                    consts[name] = (int(value), i)
+                    if in_text_ns or name.endswith("Text"):
+                        found[kind].setdefault(int(value), f"{rel}:{i}")
+            for m in literal.finditer(code):
+                found[kind].setdefault(int(next(g for g in m.groups() if g)), f"{rel}:{i}")
+            for m in items.finditer(code):
+                for k in parse_numbers(m.group(1)):
+                    found[kind].setdefault(k, f"{rel}:{i}")
+        for i, line in enumerate(lines, 1):
+            for m in named.finditer(line.split("//")[0]):
+                if m.group(1) in consts:
+                    k = consts[m.group(1)][0] + int(m.group(2) or 0)
+                    found[kind].setdefault(k, f"{rel}:{i}")
+                elif m.group(2):
+                    # An offset from a constant of another file (a text header): resolved by check_code.
+                    found[kind].setdefault(("offset", m.group(1), int(m.group(2))), f"{rel}:{i}")
     return found
 
 
@@ -276,14 +280,10 @@ def check_code(root, tables, errors):
     found = code_entries(root)
     # Offsets from constants declared in another file (Lang::WriteQuestion + 1).
     names = {}
-    for kind, dirs in CODE_DIRS.items():
-        for d in dirs:
-            for base, _, files in os.walk(os.path.join(root, d)):
-                for fname in files:
-                    if fname.endswith((".h", ".cpp")):
-                        with open(os.path.join(base, fname), encoding="utf-8") as f:
-                            for name, value in re.findall(r"constexpr\s+int\s+(\w+)\s*=\s*(\d+)", f.read()):
-                                names.setdefault((kind, name), int(value))
+    for kind, path in code_files(root):
+        with open(path, encoding="utf-8") as f:
+            for name, value in re.findall(r"constexpr\s+int\s+(\w+)\s*=\s*(\d+)", f.read()):
+                names.setdefault((kind, name), int(value))
     for kind, entries in found.items():
         for k, where in sorted(entries.items(), key=lambda kv: str(kv[0])):
             if isinstance(k, tuple):
@@ -296,11 +296,11 @@ def check_code(root, tables, errors):
                 errors.append(f"{where}: the code reads entry {k} of {kind}.*, which the catalogue does not list")
 
 
-def caption_forms(entries):
+def caption_forms(texts):
     """The texts a help topic may quote as captions: each entry as it stands, without a closing
     colon or '...', and the prefix entries (those ending in a blank) that a value follows."""
     whole, prefixes = set(FIXED_CAPTIONS), []
-    for text in entries.values():
+    for text in texts:
         t = text.strip()
         if not t:
             continue
@@ -313,7 +313,8 @@ def caption_forms(entries):
     return whole, prefixes
 
 
-def read_help(path, code_page, errors):
+def read_help(path, code_page):
+    """{context string: body text} of a help file; the help's own checks are tools/check-data.py's."""
     topics, name = {}, None
     with open(path, "rb") as f:
         text = f.read().decode(code_page, errors="replace")
@@ -337,10 +338,10 @@ def check_help(langdir, entries_of, errors):
         path = os.path.join(helpdir, f"{n}.hlp")
         if not os.path.exists(path) or ext not in entries_of:
             continue
-        entries = dict(entries_of[ext])
-        entries.update({1000 + k: t for k, t in entries_of.get("manager." + ext, {}).items()})
-        whole, prefixes = caption_forms(entries)
-        topics = read_help(path, CODE_PAGES[ext], errors)
+        # The media manager's menu items are captions too, in the languages it has.
+        whole, prefixes = caption_forms(list(entries_of[ext].values()) +
+                                        list(entries_of.get("manager." + ext, {}).values()))
+        topics = read_help(path, CODE_PAGES[ext])
         for topic, body in topics.items():
             names = quoted(body)
             for q in names:
