@@ -260,6 +260,29 @@ const std::map<std::string, Command>& commands() {
               if (!waitFor(gTimeoutMs, visible)) fail(kNotFound, "no window titled \"" + a[0] + "\"");
               return kOk;
           }}},
+        {"settle",
+         {1, 1, "settle TITLE",
+          [](const Args& a) {
+              // A handler still running answers no sent message; one that opened a message box
+              // runs the box's loop, which answers, and the box has disabled its owner. So the
+              // program has done what it was sent when a box is open, or when the window answers,
+              // is shown and enabled, and no box is open.
+              HWND window = nullptr;
+              HWND found = waitFor(gTimeoutMs, [&]() -> HWND {
+                  if (HWND box = findMessageBox()) return box;
+                  auto all = topLevelByTitle(a[0]);
+                  if (all.empty()) return nullptr;
+                  DWORD_PTR ignored = 0;
+                  if (!SendMessageTimeoutA(all[0], WM_NULL, 0, 0, SMTO_NORMAL, 500, &ignored)) return nullptr;
+                  if (HWND box = findMessageBox()) return box;
+                  if (!IsWindowVisible(all[0]) || !IsWindowEnabled(all[0])) return nullptr;
+                  return window = all[0];
+              });
+              if (!found)
+                  fail(kNotFound, "the window titled \"" + a[0] + "\" neither became usable nor showed a message box");
+              print(found == window ? "idle" : "box");
+              return kOk;
+          }}},
         {"gone",
          {1, 1, "gone TITLE",
           [](const Args& a) {
@@ -270,6 +293,16 @@ const std::map<std::string, Command>& commands() {
               if (!waitFor(gTimeoutMs, gone))
                   fail(kFailed, "a window titled \"" + a[0] + "\" is still shown");
               return kOk;
+          }}},
+        {"iconic",
+         {1, 1, "iconic TITLE",
+          [](const Args& a) {
+              HWND found = waitFor(gTimeoutMs, [&]() -> HWND {
+                  auto all = topLevelByTitle(a[0]);
+                  return all.empty() ? nullptr : all[0];
+              });
+              if (!found) fail(kNotFound, "no window titled \"" + a[0] + "\"");
+              return printFlag(IsIconic(found));
           }}},
         {"click",
          {2, 2, "click TITLE NAME",
@@ -290,6 +323,12 @@ const std::map<std::string, Command>& commands() {
               send(wnd, WM_MOUSEMOVE, 0, at, kHandlerWaitMs);
               send(wnd, WM_RBUTTONDOWN, MK_RBUTTON, at, kHandlerWaitMs);
               send(wnd, WM_RBUTTONUP, 0, at, kHandlerWaitMs);
+              return kOk;
+          }}},
+        {"popup",
+         {0, 0, "popup",
+          [](const Args&) {
+              if (!waitFor(gTimeoutMs, [] { return findPopupMenu(); })) fail(kNotFound, "no popup menu is open");
               return kOk;
           }}},
         {"menu",
