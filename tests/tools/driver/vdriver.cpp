@@ -319,7 +319,20 @@ const std::map<std::string, Command>& commands() {
               requireUsable(wnd, a[1]);
               RECT r;
               GetClientRect(wnd, &r);
-              LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+              POINT p{r.right / 2, r.bottom / 2};
+              if (isList(wnd)) {
+                  if (LRESULT sel = send(wnd, LB_GETCURSEL, 0, 0); sel >= 0) {
+                      RECT line = listItemRect(wnd, int(sel));
+                      p = POINT{line.left + 24, (line.top + line.bottom) / 2};
+                  }
+              }
+              // The cursor stands where a person's right press would be: a program that acts at
+              // the cursor (a list selects the line under it) acts there, whether it handles that
+              // before or after the popup menu opens at the same point.
+              POINT onScreen = p;
+              ClientToScreen(wnd, &onScreen);
+              SetCursorPos(onScreen.x, onScreen.y);
+              LPARAM at = MAKELPARAM(p.x, p.y);
               send(wnd, WM_MOUSEMOVE, 0, at, kHandlerWaitMs);
               send(wnd, WM_RBUTTONDOWN, MK_RBUTTON, at, kHandlerWaitMs);
               send(wnd, WM_RBUTTONUP, 0, at, kHandlerWaitMs);
