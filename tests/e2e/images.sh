@@ -9,13 +9,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 images="$VELMORA_SCRATCH/drive-r"
 . "$root/tests/e2e/common.sh"
 same() { cmp -s "$2" "$3" || fail "$1: $(cmp "$2" "$3" 2>&1 | head -1)"; }
-# Answers the message boxes the job's end shows (OK, or No to a question) and prints their texts.
-answer_boxes() {
-  while [ "$(settle)" = box ]; do
-    case "$(vd boxbuttons)" in *OK*) answer_box OK ;; *) answer_box No ;; esac
-    echo
-  done
-}
+lang() { sed -n "$(($1 + 1))p" "$prog/lang/lang.eng" | tr -d '\r'; }
 choose_drive() {
   local item; item=$(vd items "$title" DriveComboBox1 | tr -d '\r' | grep -i "^$1:" | head -1)
   vd choose "$title" DriveComboBox1 "$item" || fail "drive $1 not listed"
@@ -48,7 +42,9 @@ shoot image-page
 vd click "$title" SpeedButton13
 settle >/dev/null
 wait_job_end
-echo "after the one-pass image: $(answer_boxes | tr '\n' ' ')"
+# Unreadable sectors were met: the end offers to list the medium.
+expect "the offer after the one-pass image" "$(answer_box No)" "$(lang 85)"
+expect_idle "the image page after the offer"
 same "one-pass image against the drive with its unreadable sectors as zeros" "$images/full.ima" "$VELMORA_SCRATCH/expected.img"
 
 # Paused and stopped midway: one record.
@@ -59,7 +55,7 @@ vd click "$title" SpeedButton14
 if [ "$(vd enabled "$title" SpeedButton14)" != 1 ]; then fail "the job ended before it could be paused"; fi
 vd click "$title" SpeedButton15
 wait_job_end
-wait_for "one record after the stop (there are $(records))" eval '[ "$(records)" = 1 ]'
+wait_for "no single record after the stop" eval '[ "$(records)" = 1 ]'
 read -r position size < <(python3 -c '
 import struct, sys
 d = open(sys.argv[1], "rb").read(536)
@@ -77,7 +73,9 @@ expect "the resume asks about the existing image" "$(vd boxtype)" confirmation
 vd press Yes
 expect_idle "the resume's start"
 wait_job_end
-answer_boxes >/dev/null
+# The resumed part reads the unreadable sectors at the drive's end again: the same offer.
+expect "the offer after the resume" "$(answer_box No)" "$(lang 85)"
+expect_idle "the image page after the offer"
 same "resumed image against the one-pass image" "$images/part.ima" "$images/full.ima"
 wait_for "no record after the resume" eval '[ "$(records)" = 0 ]'
 
@@ -92,7 +90,7 @@ vd type "$title" Edit2 'R:\full.ima'
 vd click "$title" SpeedButton13
 settle >/dev/null
 wait_job_end
-answer_boxes >/dev/null
+expect_idle "the write-back's end"
 shoot written-back
 same "drive S after the write-back against the image" "$VELMORA_IMAGE_S" "$images/full.ima"
 
