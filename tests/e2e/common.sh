@@ -20,7 +20,15 @@ vd() {
   if [ "${1:-}" = -t ]; then $WINE "$bin/vdriver.exe" "$@"; else $WINE "$bin/vdriver.exe" -t "$deadline" "$@"; fi
 }
 failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# A failure is reported with a picture of the screen at that moment, kept beside the screenshot
+# folder (which the next run empties).
+fail() {
+  failures=$((failures + 1))
+  local picture="$shots.failures/$(date +%Y%m%d-%H%M%S)-$$-$failures.png"
+  mkdir -p "$shots.failures"
+  echo "FAIL: $* (screen: $picture)" >&2
+  import -window root "$picture" 2>/dev/null || true
+}
 expect() { # expect WHAT ACTUAL WANTED
   [ "$2" = "$3" ] || fail "$1: got \"$2\", wanted \"$3\""
 }
@@ -57,16 +65,17 @@ wait_window() {
   vd wait "${1:-$title}" || { fail "no window titled \"${1:-$title}\" within $deadline s"; return 1; }
   expect_idle "the window \"${1:-$title}\" after it appeared" "${1:-$title}"
 }
-# settle [TITLE]: waits until the program has handled what it was sent; prints "box" when a
-# message box is open, "idle" when the window is usable with none.
+# settle [TITLE [WHAT]]: waits until the program has handled what it was sent; prints "box" when
+# a message box is open, "idle" when the window is usable with none.
 settle() {
-  vd settle "${1:-$title}" || { fail "the window \"${1:-$title}\" stayed busy for $deadline s"; return 1; }
+  vd settle "${1:-$title}" ||
+    { fail "${2:+$2: }the window \"${1:-$title}\" stayed busy for $deadline s"; return 1; }
 }
 # expect_idle WHAT [TITLE]: the program handled what it was sent without asking anything; a box
 # that came instead fails the script with its text.
 expect_idle() {
   local state
-  state=$(settle "${2:-$title}") || return 1
+  state=$(settle "${2:-$title}" "$1") || return 1
   [ "$state" = idle ] || { fail "$1: a message box came: \"$(vd boxtext | tr '\n' ' ')\""; return 1; }
 }
 # wait_box: waits for a message box and prints its text.

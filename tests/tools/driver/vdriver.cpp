@@ -268,18 +268,23 @@ const std::map<std::string, Command>& commands() {
               // program has done what it was sent when a box is open, or when the window answers,
               // is shown and enabled, and no box is open.
               HWND window = nullptr;
+              std::string seen = "there was no window with this title";
               HWND found = waitFor(gTimeoutMs, [&]() -> HWND {
                   if (HWND box = findMessageBox()) return box;
                   auto all = topLevelByTitle(a[0]);
-                  if (all.empty()) return nullptr;
+                  if (all.empty()) return seen = "there was no window with this title", nullptr;
                   DWORD_PTR ignored = 0;
-                  if (!SendMessageTimeoutA(all[0], WM_NULL, 0, 0, SMTO_NORMAL, 500, &ignored)) return nullptr;
+                  if (!SendMessageTimeoutA(all[0], WM_NULL, 0, 0, SMTO_NORMAL, 500, &ignored))
+                      return seen = "the window did not answer within 0.5 s", nullptr;
                   if (HWND box = findMessageBox()) return box;
-                  if (!IsWindowVisible(all[0]) || !IsWindowEnabled(all[0])) return nullptr;
+                  if (!IsWindowVisible(all[0])) return seen = "the window was hidden", nullptr;
+                  if (!IsWindowEnabled(all[0]))
+                      return seen = "the window was disabled with no message box open", nullptr;
                   return window = all[0];
               });
               if (!found)
-                  fail(kNotFound, "the window titled \"" + a[0] + "\" neither became usable nor showed a message box");
+                  fail(kNotFound, "the window titled \"" + a[0] +
+                                      "\" neither became usable nor showed a message box; at the end " + seen);
               print(found == window ? "idle" : "box");
               return kOk;
           }}},
