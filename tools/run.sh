@@ -27,15 +27,27 @@ if [ ! -d "$WINEPREFIX/drive_c" ]; then
   wineserver -w
 fi
 
-# The demo medium.
+# The demo medium. Wine gives M: the geometry of the file system that holds its folder; as root the
+# folder is a tmpfs of the medium's own size, so that the disk test and the drive information see
+# a floppy-sized drive. The disk test reads clusters 1 to the cluster count, one past the clusters
+# that fill the size, so the tmpfs is one of its 4096-byte blocks short of the image and the last
+# cluster read is the image's last.
 demo="$build/demo-medium"
-rm -rf "$demo"; mkdir -p "$demo/files/photos"
+medium_bytes=1474560
+if mountpoint -q "$demo/files" 2>/dev/null; then umount "$demo/files"; fi
+rm -rf "$demo"; mkdir -p "$demo/files"
+if [ "$(id -u)" = 0 ] && mount -t tmpfs -o "size=$((medium_bytes - 4096))" tmpfs "$demo/files" 2>/dev/null; then
+  echo "run: drive M: is a tmpfs of the demo medium's size"
+else
+  echo "run: drive M: is a folder of the host file system, whose geometry it shows (see README.md)"
+fi
+mkdir -p "$demo/files/photos"
 printf 'Velmora demo medium.\r\nCopy these files, or take an image of drive M:.\r\n' > "$demo/files/readme.txt"
 printf 'Shopping list\r\n- bread\r\n- milk\r\n' > "$demo/files/notes.txt"
 head -c 40000 /dev/urandom > "$demo/files/photos/holiday.jpg"
 printf 'VELMORADEMO' > "$demo/files/.windows-label"
 printf '1A2B3C4D' > "$demo/files/.windows-serial"
-mkfs.fat -C "$demo/medium.img" 1440 -n VELMORADEMO -i 1A2B3C4D >/dev/null
+mkfs.fat -C "$demo/medium.img" $((medium_bytes / 1024)) -n VELMORADEMO -i 1A2B3C4D >/dev/null
 mcopy -s -i "$demo/medium.img" "$demo/files/readme.txt" "$demo/files/notes.txt" "$demo/files/photos" ::
 ln -sfn "$demo/files" "$WINEPREFIX/dosdevices/m:"
 ln -sfn "$demo/medium.img" "$WINEPREFIX/dosdevices/m::"
@@ -66,3 +78,4 @@ else
 fi
 wait "$zorvik" || true
 wineserver -w 2>/dev/null || true
+if mountpoint -q "$demo/files"; then umount "$demo/files"; fi

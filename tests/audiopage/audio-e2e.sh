@@ -18,23 +18,20 @@ winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
 
 start() { # start SCHEME
   sed -i "11s/.*/$1\r/" "$prog/settings.ini"
-  (cd "$prog" && $WINE zorvik.exe >/dev/null 2>&1; echo $? > "$VELMORA_SCRATCH/exit") &
-  zorvik=$!
-  vd -t 30 wait "$title" || { fail "no window titled $title"; return 1; }
-  sleep 0.5
+  run_program $WINE zorvik.exe
+  zorvik=$started_pid
+  wait_window
 }
 stop() {
   vd click "$title" Image2 || fail "close icon not clickable"
-  for _ in $(seq 100); do kill -0 "$zorvik" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$zorvik" 2>/dev/null && { fail "zorvik did not end"; kill "$zorvik"; }
-  wait "$zorvik" 2>/dev/null || true
+  wait_exit "$zorvik" "zorvik did not end"
 }
 # Opens the tag dialog on line LINE (from 0) through the list's popup menu.
 open_tag_dialog() {
   vd choose "$title" CheckListBox1 "#$1" || fail "line $1 not chosen"
   vd rclick "$title" CheckListBox1 || fail "no right click on the list"
   vd menu 1 || fail "no popup menu"
-  vd -t 10 wait "$dialog" || { fail "the tag dialog did not open"; return 1; }
+  wait_window "$dialog" || { fail "the tag dialog did not open"; return 1; }
 }
 # Types one track's tag into the open dialog and presses OK.
 type_tag() { # ARTIST TITLE ALBUM GENRE YEAR COMMENT
@@ -45,7 +42,8 @@ type_tag() { # ARTIST TITLE ALBUM GENRE YEAR COMMENT
   vd type "$dialog" SpinEdit1 "$5"
   [ "$6" = - ] || vd type "$dialog" LabeledEdit4 "$6" # "-": the comment box is left as shown
   vd click "$dialog" SpeedButton1
-  vd -t 10 gone "$dialog" || { fail "OK did not close the tag dialog"; vd key "$dialog" LabeledEdit1 ESCAPE || true; }
+  vd gone "$dialog" || { fail "OK did not close the tag dialog"; vd key "$dialog" LabeledEdit1 ESCAPE || true; }
+  expect_idle "the audio page after the tag dialog"
 }
 
 schemes=(classic nature banana)
@@ -53,18 +51,18 @@ for s in 0 1 2; do
   scheme=${schemes[$s]}
   start "$s" || continue
   vd click "$title" SpeedButton2 || fail "audio page button not clickable"
-  sleep 0.5
+  expect_idle "the audio page"
   expect "$scheme: track lines" "$(vd items "$title" CheckListBox1 | tr -d '\r' | wc -l)" 3
   shoot "$scheme-audio-page"
   if open_tag_dialog 0; then
-    sleep 0.3
     expect "$scheme: default comment" "$(vd text "$dialog" LabeledEdit4 | tr -d '\r')" "Velmora 3.1"
     shoot "$scheme-tag-dialog"
     if [ "$s" = 0 ]; then
       type_tag "The Simulators" "Sine at Dawn" "Test Signals" "Rock" "2024" "first"
       open_tag_dialog 2 && type_tag "The Simulators" "Third Tone" "Test Signals" "Ambient" "1999" -
     else
-      vd click "$dialog" SpeedButton2; vd -t 10 gone "$dialog" || fail "cancel did not close the dialog"
+      vd click "$dialog" SpeedButton2; vd gone "$dialog" || fail "cancel did not close the dialog"
+      expect_idle "the audio page after the tag dialog"
     fi
   fi
   if [ "$s" = 0 ]; then
@@ -72,8 +70,11 @@ for s in 0 1 2; do
     vd tick "$title" CheckListBox1 1 2 || fail "line 3 not ticked"
     vd type "$title" Edit1 "$(winpath "$music")"
     vd click "$title" SpeedButton16 || fail "rip button not clickable"
-    for _ in $(seq 120); do [ "$(vd enabled "$title" SpeedButton16)" = 1 ] && break; sleep 0.5; done
-    expect "rip button enabled after the rip" "$(vd enabled "$title" SpeedButton16)" 1
+    # The last ticked line's file is made after the start locked the page, so its button enabled
+    # again after that file is there is the rip's end.
+    wait_for "the rip did not end (no 3.mp3, or its button stayed disabled)" \
+      eval '[ -e "$music/3.mp3" ] && [ "$(vd enabled "$title" SpeedButton16)" = 1 ]'
+    expect_idle "the audio page after the rip"
     expect "stop button disabled after the rip" "$(vd enabled "$title" SpeedButton17)" 0
     expect "menu enabled after the rip" "$(vd enabled "$title" SpeedButton1)" 1
     shoot "$scheme-ripped"

@@ -1,6 +1,11 @@
 # Shared by the end-to-end scripts (sourced after they set $root): the program folder assembled
 # from the win64 build in the test's scratch folder, the screenshot folder emptied, the driver,
-# failures and expectations, screenshots, and the wait for a copy job's end.
+# failures and expectations, screenshots, the programs started and ended, and the waits.
+#
+# Every wait is on a condition (a window, a message box, a control's state, a file's size, a
+# process's end) and gives up after $deadline seconds with a message; a loaded machine only makes
+# the conditions come later. A failed wait fails the script at once (set -e), and the exit ends
+# every program the script started.
 bin=${VELMORA_WIN64_BIN:?}
 shots=${VELMORA_SHOT_DIR:-$VELMORA_SCRATCH/shots}
 prog="$VELMORA_SCRATCH/program"
@@ -8,15 +13,94 @@ rm -rf "$shots"; mkdir -p "$shots"
 bash "$root/tools/assemble.sh" "$bin" "$prog"
 
 title="Velmora 3.1"
-vd() { $WINE "$bin/vdriver.exe" "$@"; }
+deadline=60
+# The driver; its commands wait up to $deadline seconds for their window, control or box unless
+# given their own -t.
+vd() {
+  if [ "${1:-}" = -t ]; then $WINE "$bin/vdriver.exe" "$@"; else $WINE "$bin/vdriver.exe" -t "$deadline" "$@"; fi
+}
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# A failure is reported with a picture of the screen at that moment, kept beside the screenshot
+# folder (which the next run empties).
+fail() {
+  failures=$((failures + 1))
+  local picture="$shots.failures/$(date +%Y%m%d-%H%M%S)-$$-$failures.png"
+  mkdir -p "$shots.failures"
+  echo "FAIL: $* (screen: $picture)" >&2
+  import -window root "$picture" 2>/dev/null || true
+}
 expect() { # expect WHAT ACTUAL WANTED
   [ "$2" = "$3" ] || fail "$1: got \"$2\", wanted \"$3\""
 }
 shoot() { import -window root "$shots/$1.png"; }
+
+# ---- programs ---------------------------------------------------------------------------------
+# run_program COMMAND...: runs a command (a Windows program through $WINE, or env ... $WINE ...)
+# in the program folder in the background, its output dropped; its process id, which is the
+# Windows program's own, goes to $started_pid and to the list that the script's exit ends.
+started=()
+run_program() {
+  (cd "$prog" && exec "$@" >/dev/null 2>&1) &
+  started_pid=$!
+  started+=("$started_pid")
+}
+end_started() {
+  local pid
+  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+}
+trap end_started EXIT
+
+# ---- waits ------------------------------------------------------------------------------------
+# wait_for WHAT COMMAND...: runs COMMAND until it succeeds; fails with WHAT after $deadline s.
+wait_for() {
+  local what=$1 end=$((SECONDS + deadline))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || { fail "$what (waited $deadline s)"; return 1; }
+    sleep 0.2
+  done
+}
+# wait_window [TITLE]: a visible window with this title (default the main window), usable.
+wait_window() {
+  vd wait "${1:-$title}" || { fail "no window titled \"${1:-$title}\" within $deadline s"; return 1; }
+  expect_idle "the window \"${1:-$title}\" after it appeared" "${1:-$title}"
+}
+# settle [TITLE [WHAT]]: waits until the program has handled what it was sent; prints "box" when
+# a message box is open, "idle" when the window is usable with none.
+settle() {
+  vd settle "${1:-$title}" ||
+    { fail "${2:+$2: }the window \"${1:-$title}\" stayed busy for $deadline s"; return 1; }
+}
+# expect_idle WHAT [TITLE]: the program handled what it was sent without asking anything; a box
+# that came instead fails the script with its text.
+expect_idle() {
+  local state
+  state=$(settle "${2:-$title}" "$1") || return 1
+  [ "$state" = idle ] || { fail "$1: a message box came: \"$(vd boxtext | tr '\n' ' ')\""; return 1; }
+}
+# wait_box: waits for a message box and prints its text.
+wait_box() {
+  vd boxtext || { fail "no message box within $deadline s"; return 1; }
+}
+# answer_box BUTTON: waits for a message box, presses BUTTON and prints the box's text.
+answer_box() {
+  local text
+  text=$(wait_box) || return 1
+  vd press "$1" >/dev/null || { fail "could not press $1 on \"$text\""; return 1; }
+  printf '%s' "$text"
+}
+# wait_exit PID WHAT: waits until the process has ended; its exit code goes to $exit_code.
+wait_exit() {
+  wait_for "$2" eval "! kill -0 $1 2>/dev/null" || return 1
+  exit_code=0
+  wait "$1" 2>/dev/null || exit_code=$?
+}
+# wait_size WHAT FILE BYTES: waits until FILE is BYTES long.
+wait_size() {
+  wait_for "$1: $2 did not become $3 bytes long" eval "[ \"\$(stat -c %s '$2' 2>/dev/null)\" = '$3' ]" ||
+    { echo "  ($2 is $(stat -c %s "$2" 2>/dev/null || echo missing) bytes long)" >&2; return 1; }
+}
 # Waits until the job's pause button is disabled again (the worker has shown its end).
 wait_job_end() {
-  for _ in $(seq 600); do [ "$(vd enabled "$title" SpeedButton14)" = 0 ] && return 0; sleep 0.2; done
-  fail "the job did not end"
+  wait_for "the job did not end" eval '[ "$(vd enabled "$title" SpeedButton14)" = 0 ]'
 }

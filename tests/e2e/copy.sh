@@ -19,29 +19,28 @@ lang() { sed -n "$(($1 + 1))p" "$prog/lang/lang.eng" | tr -d '\r'; }
 python3 -c "import os,sys; sys.stdout.buffer.write(bytes((i*7+i//512)%256 for i in range(1<<20)))" > "$S/data.bin"
 head -c $((96 << 20)) /dev/urandom > "$S/big.bin"
 # Only the program reads through the damaging library; the checks below read the real bytes.
-(cd "$prog" && VELMORA_BAD_FILE="$S/data.bin" VELMORA_BAD_RANGES="100000-100010,700000-701000" \
-  LD_PRELOAD="$build/bin/libvelmora_badblocks.so" $WINE zorvik.exe >/dev/null 2>&1) &
-zorvik=$!
-vd -t 30 wait "$title" || { echo "FAIL: no window"; exit 1; }
-sleep 0.5
+run_program env VELMORA_BAD_FILE="$S/data.bin" VELMORA_BAD_RANGES="100000-100010,700000-701000" \
+  LD_PRELOAD="$build/bin/libvelmora_badblocks.so" $WINE zorvik.exe
+zorvik=$started_pid
+wait_window
 
 # ---- a file with unreadable ranges ---------------------------------------------------------
 vd click "$title" SpeedButton1
+expect_idle "the copy-files page"
 vd type "$title" Edit1 'S:\data.bin'
 vd type "$title" Edit2 'T:\data.bin'
 vd tick "$title" CheckBox3 1
 vd click "$title" SpeedButton13
+settle >/dev/null
 wait_job_end
-summary=$(vd -t 5 boxtext) || fail "no summary"
+summary=$(wait_box)
 shoot summary
 printf '%s\n' "$summary" | head -1 | grep -qF "$(lang 156)" || fail "the summary's heading: $summary"
 printf '%s\n' "$summary" | grep -qF "$(lang 157)S:\\data.bin" || fail "the summary's source: $summary"
 printf '%s\n' "$summary" | grep -qF "$(lang 159)1048576" || fail "the summary's size: $summary"
 vd press OK
-offer=$(vd -t 5 boxtext) || fail "no offer to list the medium"
-expect "the offer" "$offer" "$(lang 85)"
-vd press Yes
-sleep 0.5
+expect "the offer" "$(answer_box Yes)" "$(lang 85)"
+expect_idle "the copy page after the offer"
 python3 - "$S/data.bin" "$T/data.bin" <<'PY' || fail "the copy differs from the source outside the damaged blocks"
 import sys
 src = open(sys.argv[1], 'rb').read(); dst = open(sys.argv[2], 'rb').read()
@@ -52,22 +51,24 @@ for b in range(len(src) // 512):
     want = bytes(512) if b in bad else src[b * 512:(b + 1) * 512]
     assert got == want, f"block {b}"
 PY
-expect "drives.qrv after the offer" "$(stat -c %s "$prog/drives.qrv")" 768
+wait_size "drives.qrv after the offer" "$prog/drives.qrv" 768
 serial=$(python3 -c "print(int('1A2B3C4D', 16))")
 expect "the listed serial" "$(python3 -c "import sys; d=open(sys.argv[1],'rb').read(); print(d[1:1+d[0]].decode())" "$prog/drives.qrv")" "$serial"
 
 # ---- a copy stopped midway ----------------------------------------------------------------
 vd click "$title" SpeedButton1
+expect_idle "the copy-files page"
 vd type "$title" Edit1 'S:\big.bin'
 vd type "$title" Edit2 'T:\big.bin'
 vd click "$title" SpeedButton13
-sleep 0.3
+expect_idle "the start of the large copy"
 vd click "$title" SpeedButton14
+expect_idle "the pause"
 shoot during-copy
 expect "the pause caption" "$(vd caption "$title" SpeedButton14)" "$(lang 47)"
 vd click "$title" SpeedButton15
 wait_job_end
-expect "databaza.qrv after the stop" "$(stat -c %s "$prog/databaza.qrv")" 536
+wait_size "databaza.qrv after the stop" "$prog/databaza.qrv" 536
 python3 - "$prog/databaza.qrv" <<'PY' || fail "the stored job"
 import struct, sys
 d = open(sys.argv[1], 'rb').read()
@@ -80,17 +81,17 @@ cmp -n "$(python3 -c "import struct; print(struct.unpack_from('<I', open('$prog/
 # Resumed from its record (the finish-copying page's continue runs the single-file start), the
 # copy completes byte for byte and the record leaves the list.
 vd click "$title" SpeedButton4
+expect_idle "the finish-copying page"
 vd click "$title" SpeedButton20
 # Paused before the stop, the target is exactly as long as the stored position, not one block
 # ahead of it as a stop in the middle of a block leaves it: the page asks before it goes on.
-expect "the resume's question on the target's length" "$(vd -t 5 boxtext)" "$(lang 188)"
-vd press Yes
-expect "the resume asks about the existing target" "$(vd -t 5 boxtext)" "$(lang 63)"
-vd press Yes
+expect "the resume's question on the target's length" "$(answer_box Yes)" "$(lang 188)"
+expect "the resume asks about the existing target" "$(answer_box Yes)" "$(lang 63)"
+expect_idle "the resume's start"
 wait_job_end
-while box=$(vd -t 1 boxtext 2>/dev/null); do echo "after the resume: $box"; vd press OK || vd press Yes; done
+expect_idle "the resumed copy's end"
 cmp "$S/big.bin" "$T/big.bin" || fail "the resumed copy differs from its source"
-expect "databaza.qrv after the resume" "$(stat -c %s "$prog/databaza.qrv")" 0
+wait_size "databaza.qrv after the resume" "$prog/databaza.qrv" 0
 
 # ---- a whole medium ---------------------------------------------------------------------------
 mkdir -p "$W/Docs/Old" "$W/Secret" "$W/Sys"
@@ -102,19 +103,21 @@ for a in '+h W:\hidden.txt' '+s W:\system.txt' '+h W:\Secret' '+s W:\Sys'; do
 done
 mkdir -p "$T/tree"
 vd click "$title" SpeedButton3
+expect_idle "the whole-medium page"
 item=$(vd items "$title" DriveComboBox1 | grep -in '^w:' | cut -d: -f1)
 vd choose "$title" DriveComboBox1 "#$((item - 1))"
 vd type "$title" Edit2 'T:\tree\'
 vd click "$title" SpeedButton13
+settle >/dev/null
 wait_job_end
-box=$(vd -t 2 boxtext 2>/dev/null) && { fail "a message after the whole-medium copy: $box"; vd press OK; }
+expect_idle "the whole-medium copy's end"
 ( cd "$T/tree" && find . -type f | sort ) > "$VELMORA_SCRATCH/tree.txt"
 expect "the copied tree" "$(tr '\n' ' ' < "$VELMORA_SCRATCH/tree.txt")" \
   "./docs/old/note.txt ./docs/report.doc ./hidden.txt ./root.txt ./system.txt "
 expect "a copied file" "$(cat "$T/tree/docs/report.doc")" report
 shoot whole-medium
 
-vd click "$title" Image2
-wait "$zorvik" 2>/dev/null || true
+vd click "$title" Image2 || fail "close icon not clickable"
+wait_exit "$zorvik" "the close icon did not end the program"
 echo "screenshots in $shots"
 [ "$failures" = 0 ]

@@ -9,14 +9,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 images="$VELMORA_SCRATCH/drive-r"
 . "$root/tests/e2e/common.sh"
 same() { cmp -s "$2" "$3" || fail "$1: $(cmp "$2" "$3" 2>&1 | head -1)"; }
-# Answers every message box that comes up (OK, or No to a question) and prints their texts.
-answer_boxes() {
-  local text
-  while text=$(vd -t 2 boxtext 2>/dev/null); do
-    printf '%s\n' "$text"
-    vd press OK >/dev/null 2>&1 || vd press No >/dev/null 2>&1 || break
-  done
-}
+lang() { sed -n "$(($1 + 1))p" "$prog/lang/lang.eng" | tr -d '\r'; }
 choose_drive() {
   local item; item=$(vd items "$title" DriveComboBox1 | tr -d '\r' | grep -i "^$1:" | head -1)
   vd choose "$title" DriveComboBox1 "$item" || fail "drive $1 not listed"
@@ -36,27 +29,33 @@ for r in ranges.split(','):
 open(out, 'wb').write(data)
 PY
 
-(cd "$prog" && $WINE zorvik.exe >/dev/null 2>&1) &
-vd -t 30 wait "$title" || { echo "FAIL: no window"; exit 1; }
+run_program $WINE zorvik.exe
+zorvik=$started_pid
+wait_window
 
 # One pass.
 vd click "$title" SpeedButton8
+expect_idle "the image page"
 choose_drive Q
 vd type "$title" Edit2 'R:\full.ima'
 shoot image-page
 vd click "$title" SpeedButton13
+settle >/dev/null
 wait_job_end
-echo "after the one-pass image: $(answer_boxes | tr '\n' ' ')"
+# Unreadable sectors were met: the end offers to list the medium.
+expect "the offer after the one-pass image" "$(answer_box No)" "$(lang 85)"
+expect_idle "the image page after the offer"
 same "one-pass image against the drive with its unreadable sectors as zeros" "$images/full.ima" "$VELMORA_SCRATCH/expected.img"
 
 # Paused and stopped midway: one record.
 vd type "$title" Edit2 'R:\part.ima'
 vd click "$title" SpeedButton13
+settle >/dev/null
 vd click "$title" SpeedButton14
 if [ "$(vd enabled "$title" SpeedButton14)" != 1 ]; then fail "the job ended before it could be paused"; fi
 vd click "$title" SpeedButton15
 wait_job_end
-expect "records after the stop" "$(records)" 1
+wait_for "no single record after the stop" eval '[ "$(records)" = 1 ]'
 read -r position size < <(python3 -c '
 import struct, sys
 d = open(sys.argv[1], "rb").read(536)
@@ -66,28 +65,36 @@ print(*struct.unpack_from("<II", d, 512))' "$prog/databaza.qrv")
 
 # Resumed from the finish-copying page.
 vd click "$title" SpeedButton4
+expect_idle "the finish-copying page"
 shoot job-list
 expect "the job list's first line" "$(vd text "$title" CheckListBox1 | tr -d '\r')" 'Drive Q -> R:\part.ima'
 vd click "$title" SpeedButton20
 expect "the resume asks about the existing image" "$(vd boxtype)" confirmation
 vd press Yes
+expect_idle "the resume's start"
 wait_job_end
-answer_boxes >/dev/null
+# The resumed part reads the unreadable sectors at the drive's end again: the same offer.
+expect "the offer after the resume" "$(answer_box No)" "$(lang 85)"
+expect_idle "the image page after the offer"
 same "resumed image against the one-pass image" "$images/part.ima" "$images/full.ima"
-expect "records after the resume" "$(records)" 0
+wait_for "no record after the resume" eval '[ "$(records)" = 0 ]'
 
 # Written back onto another drive whose image was all zeros.
 python3 -c 'import sys; open(sys.argv[1], "r+b").write(bytes(int(sys.argv[2])))' "$VELMORA_IMAGE_S" "$(stat -c %s "$VELMORA_IMAGE_S")"
 vd click "$title" SpeedButton8
+expect_idle "the image page"
 vd click "$title" SpeedButton33
+expect_idle "the write-back choice"
 choose_drive S
 vd type "$title" Edit2 'R:\full.ima'
 vd click "$title" SpeedButton13
+settle >/dev/null
 wait_job_end
-answer_boxes >/dev/null
+expect_idle "the write-back's end"
 shoot written-back
 same "drive S after the write-back against the image" "$VELMORA_IMAGE_S" "$images/full.ima"
 
-vd click "$title" Image2 || true
+vd click "$title" Image2 || fail "close icon not clickable"
+wait_exit "$zorvik" "the close icon did not end the program"
 echo "screenshots in $shots"
 [ "$failures" = 0 ]

@@ -24,43 +24,39 @@ byte_at() { xxd -s "$2" -l 1 -p "$1"; }
 # The FAT image of S: is made here, so that Wine reads its file system from its boot sector.
 mkfs.fat -n VELSECT -i 5EC70001 "$VELMORA_IMAGE_S" >/dev/null
 
-(cd "$prog" && $WINE zorvik.exe >/dev/null 2>&1; echo $? > "$VELMORA_SCRATCH/exit") &
-zorvik=$!
-vd -t 30 wait "$title" || { echo "FAIL: no window titled $title"; exit 1; }
-sleep 0.5
+run_program $WINE zorvik.exe
+zorvik=$started_pid
+wait_window
 
 # ---- the disk test ----------------------------------------------------------------------------
 vd click "$title" SpeedButton5
+expect_idle "the damaged-media page"
 vd click "$title" SpeedButton26
-vd wait "$dialog" || fail "the disk-test dialog did not open"
+wait_window "$dialog"
 item=$(vd items "$dialog" DriveComboBox1 | tr -d '\r' | item_of L) || fail "drive L: is not listed"
 vd choose "$dialog" DriveComboBox1 "$item"
 vd click "$dialog" SpeedButton1
-for _ in $(seq 300); do
-  [ "$(vd enabled "$dialog" SpeedButton2)" = 1 ] && break
-  sleep 0.2
-done
-expect "close enabled after the test" "$(vd enabled "$dialog" SpeedButton2)" 1
+expect_idle "the disk test's start" "$dialog"
+wait_for "the disk test did not end (its close button stayed disabled)" \
+  eval '[ "$(vd enabled "$dialog" SpeedButton2)" = 1 ]'
 expect "start caption after the test" "$(vd caption "$dialog" SpeedButton1 | tr -d '\r')" "$(lang 126)"
 shoot disk-test-ended
 vd click "$dialog" SpeedButton2
-expect "offer to list the medium" "$(vd boxtext | tr -d '\r')" "$(lang 130)"
-vd press Yes
+expect "offer to list the medium" "$(answer_box Yes | tr -d '\r')" "$(lang 130)"
 vd gone "$dialog" || fail "the dialog did not close"
-size=$(stat -c %s "$prog/drives.qrv")
-expect "records in drives.qrv" "$size" 768
+expect_idle "the damaged-media page after the disk test"
+wait_size "records in drives.qrv" "$prog/drives.qrv" 768
 expect "damaged-media page lists it" "$(vd items "$title" CheckListBox1 | tr -d '\r' | wc -l)" 1
 shoot damaged-media-listed
 
 # ---- the sector page --------------------------------------------------------------------------
 vd click "$title" SpeedButton7
-sleep 0.5
-vd -t 3 boxtext >/dev/null 2>&1 && vd press OK # drive C: of the prefix may not read
+# Drive C: of the prefix may not read: the page says so.
+if [ "$(settle)" = box ]; then answer_box OK >/dev/null; expect_idle "the sector page after its message"; fi
 item=$(vd items "$title" DriveComboBox1 | tr -d '\r' | item_of S) || fail "drive S: is not listed"
 vd choose "$title" DriveComboBox1 "$item"
 vd type "$title" SpinEdit1 0
-sleep 0.5
-if box=$(vd -t 1 boxtext 2>/dev/null); then fail "showing sector 0 of S: said \"$box\""; vd press OK; fi
+expect_idle "showing sector 0 of S:"
 expect "row 0 column 3 (the OEM name)" "$(vd cell "$title" StringGrid1 3 0 | tr -d '\r')" m
 expect "row 0 column 10" "$(vd cell "$title" StringGrid1 10 0 | tr -d '\r')" t
 expect "byte 510" "$(vd cell "$title" StringGrid1 14 31 | tr -d '\r')" U
@@ -72,9 +68,8 @@ vd cell "$title" StringGrid1 5 2 >/dev/null
 vd type "$title" StringGrid1 Q
 vd key "$title" StringGrid1 RETURN
 vd click "$title" SpeedButton31
-expect "write-back question" "$(vd boxtext | tr -d '\r' | head -1)" "$(lang 137)"
-vd press Yes
-sleep 0.5
+expect "write-back question" "$(answer_box Yes | tr -d '\r' | head -1)" "$(lang 137)"
+expect_idle "the sector page after the write"
 expect "byte 37 after the write" "$(byte_at "$VELMORA_IMAGE_S" 37)" 51
 after=$(xxd -p -l 512 "$VELMORA_IMAGE_S" | tr -d '\n')
 wanted="${before:0:74}51${before:76}"
@@ -87,10 +82,11 @@ python3 -c "import sys; sys.stdout.buffer.write(bytes(range(256)) * 39 + bytes(1
 cp "$secret" "$VELMORA_SCRATCH/secret.orig"
 exec 3<"$secret" # the host keeps the file's bytes reachable after its deletion
 vd click "$title" SpeedButton10
+expect_idle "the shred page"
 vd type "$title" Edit2 "$VELMORA_SCRATCH_WIN\\secret.bin"
 vd click "$title" SpeedButton12
-expect "shred message" "$(vd boxtext | tr -d '\r')" "$(lang 177)"
-vd press OK
+expect "shred message" "$(answer_box OK | tr -d '\r')" "$(lang 177)"
+expect_idle "the shred page after its message"
 [ ! -e "$secret" ] || fail "the shredded file is still there"
 cat <&3 > "$VELMORA_SCRATCH/secret.after"
 exec 3<&-
@@ -99,8 +95,7 @@ cmp -s "$VELMORA_SCRATCH/secret.after" "$VELMORA_SCRATCH/secret.orig" && fail "t
 [ "$(tr -d '\0' < "$VELMORA_SCRATCH/secret.after" | wc -c)" -gt 9000 ] || fail "the overwritten bytes are mostly zeros"
 expect "Edit2 emptied" "$(vd text "$title" Edit2 | tr -d '\r')" ""
 
-vd click "$title" Image2 || true
-for _ in $(seq 100); do kill -0 "$zorvik" 2>/dev/null || break; sleep 0.1; done
-kill "$zorvik" 2>/dev/null || true
+vd click "$title" Image2 || fail "close icon not clickable"
+wait_exit "$zorvik" "the close icon did not end the program"
 echo "screenshots in $shots"
 [ "$failures" = 0 ]

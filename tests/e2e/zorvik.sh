@@ -8,30 +8,28 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/tests/e2e/common.sh"
 # The colour of one pixel of a screenshot, as #RRGGBB.
 pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt: | tail -1 | grep -o '#[0-9A-F]\{6\}'; }
-# Answers a message box if one is up and prints its text; nothing when none came.
-answer_box() {
-  local text
-  # A page may take a moment to ask: the sector page reports a sector of C: it cannot read.
-  if text=$(vd -t 3 boxtext 2>/dev/null); then
-    vd press OK >/dev/null 2>&1 || vd press Yes >/dev/null 2>&1 || true
-    printf '%s' "$text"
+# Once a page's handler is done: answers the message box it showed, if any, and prints its text.
+answer_page_box() {
+  local state
+  state=$(settle) || return 1
+  if [ "$state" = box ]; then
+    # The sector page reports a sector of C: it cannot read.
+    case "$(vd boxbuttons)" in *OK*) answer_box OK ;; *) answer_box Yes ;; esac
+    expect_idle "the page after its message"
   fi
 }
 
 start() { # start SCHEME: writes line 11 of settings.ini and starts the program
   sed -i "11s/.*/$1\r/" "$prog/settings.ini"
-  (cd "$prog" && $WINE zorvik.exe >/dev/null 2>&1; echo $? > "$VELMORA_SCRATCH/exit") &
-  zorvik=$!
-  vd -t 30 wait "$title" || { fail "no window titled $title"; return 1; }
-  sleep 0.5
+  run_program $WINE zorvik.exe
+  zorvik=$started_pid
+  wait_window
 }
 
 stop_by_close_icon() {
   vd click "$title" Image2 || fail "close icon not clickable"
-  for _ in $(seq 100); do kill -0 "$zorvik" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$zorvik" 2>/dev/null; then fail "the close icon did not end the process"; kill "$zorvik"; fi
-  wait "$zorvik" 2>/dev/null || true
-  expect "exit code after the close icon" "$(cat "$VELMORA_SCRATCH/exit")" 0
+  wait_exit "$zorvik" "the close icon did not end the process"
+  expect "exit code after the close icon" "$exit_code" 0
 }
 
 # Menu button, a control its page shows.
@@ -52,18 +50,20 @@ for s in 0 1 2; do
   if [ "$s" = 0 ]; then
     # A second instance brings the minimised first back and ends with 0.
     vd click "$title" Image1
-    sleep 0.5; shoot minimised
-    expect "window hidden when minimised" "$(pixel "$shots/minimised.png" 512 400)" "#000000"
-    second=0; (cd "$prog" && timeout 60 $WINE zorvik.exe >/dev/null 2>&1) || second=$?
-    expect "exit code of the second instance" "$second" 0
-    sleep 0.5; shoot restored
-    [ "$(pixel "$shots/restored.png" 512 400)" != "#000000" ] || fail "the first window was not restored"
+    wait_for "the window did not minimise" eval '[ "$(vd iconic "$title")" = 1 ]'
+    wait_for "the minimised window is still drawn" eval 'shoot minimised; [ "$(pixel "$shots/minimised.png" 512 400)" = "#000000" ]'
+    run_program $WINE zorvik.exe
+    wait_exit "$started_pid" "the second instance did not end"
+    expect "exit code of the second instance" "$exit_code" 0
+    wait_for "the first window was not restored" eval '[ "$(vd iconic "$title")" = 0 ]'
+    expect_idle "the restored window"
+    wait_for "the restored window is not drawn" eval 'shoot restored; [ "$(pixel "$shots/restored.png" 512 400)" != "#000000" ]'
   fi
   for entry in "${pages[@]}"; do
     set -- $entry
     caption=$(vd caption "$title" "$1")
     vd click "$title" "$1" || { fail "$1 not clickable"; continue; }
-    box=$(answer_box)
+    box=$(answer_page_box)
     [ -z "$box" ] || echo "$scheme $1: message \"$box\""
     expect "$1 page title" "$(vd caption "$title" Label1)" "$(title_of "$caption")"
     expect "$1 page shows $2" "$(vd visible "$title" "$2")" 1

@@ -18,8 +18,9 @@ port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); p
 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$dir" >/dev/null 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/version.txt')" 2>/dev/null && break
+end=$((SECONDS + 60))
+until python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/version.txt')" 2>/dev/null; do
+  [ "$SECONDS" -lt "$end" ] || { echo "FAIL: the loopback server did not answer within 60 s"; exit 1; }
   sleep 0.1
 done
 VELMORA_UPDATE_DIR="$VELMORA_SCRATCH_WIN\\update" VELMORA_UPDATE_URL="http://127.0.0.1:$port" \

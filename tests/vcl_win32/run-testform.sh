@@ -12,7 +12,8 @@ mkdir -p "$shots"
 T="Velmora test form"
 failures=0
 
-drv() { "$WINE" "$bin/vdriver.exe" "$@"; }
+# Every wait of the driver (a window, a control, a box) ends after 60 s unless a command gives its own.
+drv() { if [ "${1:-}" = -t ]; then "$WINE" "$bin/vdriver.exe" "$@"; else "$WINE" "$bin/vdriver.exe" -t 60 "$@"; fi; }
 expect() { # expect WHAT EXPECTED COMMAND...
   local what=$1 want=$2; shift 2
   local got
@@ -39,7 +40,7 @@ expect_code() { # expect_code WHAT CODE COMMAND...
 "$WINE" "$bin/vcl_testform.exe" "$(winpath "$root/data/bits")" "$(winpath "$root/data/help/2.hlp")" &
 form=$!
 trap 'kill $form 2>/dev/null' EXIT
-drv -t 60 wait "$T" || { echo "FAIL: the test form did not appear"; exit 1; }
+drv wait "$T" || { echo "FAIL: the test form did not appear"; exit 1; }
 
 # Reading back what the program set.
 expect "title label" "Every control" caption "$T" Label1
@@ -145,10 +146,11 @@ drv shot "$(winpath "$shots/testform-help.png")"
 
 # Closing the form ends the program.
 drv click "$T" Close1
-drv -t 20 gone "$T" || { echo "FAIL: the form did not close"; failures=$((failures + 1)); }
-for _ in $(seq 1 100); do kill -0 $form 2>/dev/null || break; sleep 0.2; done
+drv gone "$T" || { echo "FAIL: the form did not close"; failures=$((failures + 1)); }
+end=$((SECONDS + 60))
+while kill -0 $form 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do sleep 0.2; done
 if kill -0 $form 2>/dev/null; then
-  echo "FAIL: the program did not end"; failures=$((failures + 1))
+  echo "FAIL: the program did not end within 60 s"; failures=$((failures + 1))
 else
   wait $form; code=$?
   if [ $code -eq 0 ]; then echo "ok: the program ended with exit code 0"; else

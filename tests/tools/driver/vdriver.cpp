@@ -260,6 +260,34 @@ const std::map<std::string, Command>& commands() {
               if (!waitFor(gTimeoutMs, visible)) fail(kNotFound, "no window titled \"" + a[0] + "\"");
               return kOk;
           }}},
+        {"settle",
+         {1, 1, "settle TITLE",
+          [](const Args& a) {
+              // A handler still running answers no sent message; one that opened a message box
+              // runs the box's loop, which answers, and the box has disabled its owner. So the
+              // program has done what it was sent when a box is open, or when the window answers,
+              // is shown and enabled, and no box is open.
+              HWND window = nullptr;
+              std::string seen = "there was no window with this title";
+              HWND found = waitFor(gTimeoutMs, [&]() -> HWND {
+                  if (HWND box = findMessageBox()) return box;
+                  auto all = topLevelByTitle(a[0]);
+                  if (all.empty()) return seen = "there was no window with this title", nullptr;
+                  DWORD_PTR ignored = 0;
+                  if (!SendMessageTimeoutA(all[0], WM_NULL, 0, 0, SMTO_NORMAL, 500, &ignored))
+                      return seen = "the window did not answer within 0.5 s", nullptr;
+                  if (HWND box = findMessageBox()) return box;
+                  if (!IsWindowVisible(all[0])) return seen = "the window was hidden", nullptr;
+                  if (!IsWindowEnabled(all[0]))
+                      return seen = "the window was disabled with no message box open", nullptr;
+                  return window = all[0];
+              });
+              if (!found)
+                  fail(kNotFound, "the window titled \"" + a[0] +
+                                      "\" neither became usable nor showed a message box; at the end " + seen);
+              print(found == window ? "idle" : "box");
+              return kOk;
+          }}},
         {"gone",
          {1, 1, "gone TITLE",
           [](const Args& a) {
@@ -270,6 +298,16 @@ const std::map<std::string, Command>& commands() {
               if (!waitFor(gTimeoutMs, gone))
                   fail(kFailed, "a window titled \"" + a[0] + "\" is still shown");
               return kOk;
+          }}},
+        {"iconic",
+         {1, 1, "iconic TITLE",
+          [](const Args& a) {
+              HWND found = waitFor(gTimeoutMs, [&]() -> HWND {
+                  auto all = topLevelByTitle(a[0]);
+                  return all.empty() ? nullptr : all[0];
+              });
+              if (!found) fail(kNotFound, "no window titled \"" + a[0] + "\"");
+              return printFlag(IsIconic(found));
           }}},
         {"click",
          {2, 2, "click TITLE NAME",
@@ -286,10 +324,29 @@ const std::map<std::string, Command>& commands() {
               requireUsable(wnd, a[1]);
               RECT r;
               GetClientRect(wnd, &r);
-              LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+              POINT p{r.right / 2, r.bottom / 2};
+              if (isList(wnd)) {
+                  if (LRESULT sel = send(wnd, LB_GETCURSEL, 0, 0); sel >= 0) {
+                      RECT line = listItemRect(wnd, int(sel));
+                      p = POINT{line.left + 24, (line.top + line.bottom) / 2};
+                  }
+              }
+              // The cursor stands where a person's right press would be: a program that acts at
+              // the cursor (a list selects the line under it) acts there, whether it handles that
+              // before or after the popup menu opens at the same point.
+              POINT onScreen = p;
+              ClientToScreen(wnd, &onScreen);
+              SetCursorPos(onScreen.x, onScreen.y);
+              LPARAM at = MAKELPARAM(p.x, p.y);
               send(wnd, WM_MOUSEMOVE, 0, at, kHandlerWaitMs);
               send(wnd, WM_RBUTTONDOWN, MK_RBUTTON, at, kHandlerWaitMs);
               send(wnd, WM_RBUTTONUP, 0, at, kHandlerWaitMs);
+              return kOk;
+          }}},
+        {"popup",
+         {0, 0, "popup",
+          [](const Args&) {
+              if (!waitFor(gTimeoutMs, [] { return findPopupMenu(); })) fail(kNotFound, "no popup menu is open");
               return kOk;
           }}},
         {"menu",
