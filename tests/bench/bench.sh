@@ -29,7 +29,8 @@ bench_display() {
 
 winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
 
-bench_now_ms() { python3 -c 'import time; print(f"{time.monotonic()*1000:.1f}")'; }
+# Milliseconds of the wall clock, to a microsecond, read without starting a process.
+bench_now_ms() { local t=${EPOCHREALTIME/[.,]/}; printf '%d.%03d' $((t / 1000)) $((t % 1000)); }
 
 # The median of the numbers given.
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
