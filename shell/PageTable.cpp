@@ -246,9 +246,11 @@ void copyFilesSteps(TForm1& f) {
 void audioSteps(TForm1& f) {
     f.ComboBox1->clearItems();
     auto& drives = os::get<os::Drives>();
+    const std::uint32_t present = drives.present();
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         std::string root{letter, ':', '\\'};
-        if (drives.driveType(root) == os::DriveType::CdRom) f.ComboBox1->addItem(root);
+        if ((present & (1u << (letter - 'A'))) && drives.driveType(root) == os::DriveType::CdRom)
+            f.ComboBox1->addItem(root);
     }
     f.ComboBox1->setText(f.ComboBox1->items().empty() ? std::string() : f.ComboBox1->items().front());
     f.SpeedButton17->setEnabled(false);

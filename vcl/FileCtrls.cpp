@@ -83,8 +83,12 @@ void TDriveComboBox::refresh() {
     letters_.clear();
     volumeParts_.clear();
     if (os::slot<os::Drives>) {
+        auto& drives = os::get<os::Drives>();
+        const std::uint32_t present = drives.present();
         for (char letter = 'A'; letter <= 'Z'; ++letter) {
-            os::DriveType type = os::get<os::Drives>().driveType(rootOf(letter));
+            if (!(present & (1u << (letter - 'A'))))
+                continue;
+            os::DriveType type = drives.driveType(rootOf(letter));
             if (type == os::DriveType::NoRootDir)
                 continue;
             letters_.push_back(letter);

@@ -58,9 +58,13 @@ class Win32Device : public Device {
 
 std::vector<char> Win32Drives::cdromLetters() {
     std::vector<char> letters;
+    // Only the letters that name a drive are asked their type: each type query costs the system
+    // a trip to its mount manager.
+    const DWORD present = GetLogicalDrives();
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         char root[] = {letter, ':', '\\', 0};
-        if (GetDriveTypeA(root) == DRIVE_CDROM) letters.push_back(letter);
+        if ((present & (1u << (letter - 'A'))) && GetDriveTypeA(root) == DRIVE_CDROM)
+            letters.push_back(letter);
     }
     return letters;
 }

@@ -56,6 +56,14 @@ DriveType FakeDriveTypes::driveType(const std::string& root) {
     return it == types_.end() ? DriveType::NoRootDir : it->second;
 }
 
+std::uint32_t FakeDriveTypes::present() {
+    std::uint32_t letters = 0;
+    for (const auto& [letter, type] : types_)
+        if (letter >= 'A' && letter <= 'Z' && type != DriveType::NoRootDir)
+            letters |= 1u << (letter - 'A');
+    return letters;
+}
+
 std::vector<std::string> FakeDriveTypes::subfolders(const std::string& path) {
     auto it = children_.find(key(path));
     return it == children_.end() ? std::vector<std::string>{} : it->second;

@@ -17,6 +17,7 @@ class FakeDriveTypes : public Drives {
     std::string toString() const;
 
     DriveType driveType(const std::string& root) override;
+    std::uint32_t present() override;
     std::vector<std::string> subfolders(const std::string& path) override;
 
   private:

@@ -1,4 +1,4 @@
-// Drive types and folder lists over GetDriveType and the file search calls.
+// Drive types and folder lists over GetDriveType, GetLogicalDrives and the file search calls.
 #include <windows.h>
 
 #include "os/Drives.h"
@@ -14,6 +14,7 @@ class Win32Drives : public Drives {
     DriveType driveType(const std::string& root) override {
         return static_cast<DriveType>(GetDriveTypeA(root.c_str()));
     }
+    std::uint32_t present() override { return GetLogicalDrives(); }
 
     std::vector<std::string> subfolders(const std::string& path) override {
         std::vector<std::string> names;

@@ -11,6 +11,7 @@
 #include "os/Signature.h"
 #include "os/Tray.h"
 #include "os/win32/Install.h"
+#include "os/win32/SystemEntry.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,11 +30,14 @@ namespace {
 class Win32Internet : public Internet {
   public:
     bool connected() override {
+        static auto* state =
+            systemEntry<decltype(InternetGetConnectedState)>("wininet.dll", "InternetGetConnectedState");
         DWORD flags = 0;
-        return InternetGetConnectedState(&flags, 0) != FALSE;
+        return state && state(&flags, 0) != FALSE;
     }
     bool download(const std::string& url, const std::string& file) override {
-        return URLDownloadToFileA(nullptr, url.c_str(), file.c_str(), 0, nullptr) == S_OK;
+        static auto* fetch = systemEntry<decltype(URLDownloadToFileA)>("urlmon.dll", "URLDownloadToFileA");
+        return fetch && fetch(nullptr, url.c_str(), file.c_str(), 0, nullptr) == S_OK;
     }
 };
 
@@ -58,16 +62,20 @@ class Win32Signature : public Signature {
   public:
     bool verify(std::span<const std::byte> data, std::span<const std::byte> signature,
                 std::span<const std::byte> publicKey) override {
+        static auto* decode =
+            systemEntry<decltype(CryptDecodeObjectEx)>("crypt32.dll", "CryptDecodeObjectEx");
+        static auto* import =
+            systemEntry<decltype(CryptImportPublicKeyInfo)>("crypt32.dll", "CryptImportPublicKeyInfo");
+        if (!decode || !import) return false;
         Provider provider;
         if (!provider.get() || signature.empty()) return false;
         CERT_PUBLIC_KEY_INFO* info = nullptr;
         DWORD infoSize = 0;
-        if (!CryptDecodeObjectEx(
-                X509_ASN_ENCODING, X509_PUBLIC_KEY_INFO, reinterpret_cast<const BYTE*>(publicKey.data()),
-                static_cast<DWORD>(publicKey.size()), CRYPT_DECODE_ALLOC_FLAG, nullptr, &info, &infoSize))
+        if (!decode(X509_ASN_ENCODING, X509_PUBLIC_KEY_INFO, reinterpret_cast<const BYTE*>(publicKey.data()),
+                    static_cast<DWORD>(publicKey.size()), CRYPT_DECODE_ALLOC_FLAG, nullptr, &info, &infoSize))
             return false;
         HCRYPTKEY key = 0;
-        BOOL imported = CryptImportPublicKeyInfo(provider.get(), X509_ASN_ENCODING, info, &key);
+        BOOL imported = import(provider.get(), X509_ASN_ENCODING, info, &key);
         LocalFree(info);
         if (!imported) return false;
         HCRYPTHASH hash = 0;
@@ -105,13 +113,14 @@ NOTIFYICONDATAA iconRecord(const TrayIcon& icon) {
 
 class Win32Tray : public Tray {
   public:
-    bool add(const TrayIcon& icon) override {
+    bool add(const TrayIcon& icon) override { return notify(NIM_ADD, icon); }
+    bool remove(const TrayIcon& icon) override { return notify(NIM_DELETE, icon); }
+
+  private:
+    static bool notify(DWORD what, const TrayIcon& icon) {
+        static auto* call = systemEntry<decltype(Shell_NotifyIconA)>("shell32.dll", "Shell_NotifyIconA");
         NOTIFYICONDATAA data = iconRecord(icon);
-        return Shell_NotifyIconA(NIM_ADD, &data) != FALSE;
-    }
-    bool remove(const TrayIcon& icon) override {
-        NOTIFYICONDATAA data = iconRecord(icon);
-        return Shell_NotifyIconA(NIM_DELETE, &data) != FALSE;
+        return call && call(what, &data) != FALSE;
     }
 };
 

@@ -7,6 +7,7 @@
 #include "os/Security.h"
 #include "os/Shell.h"
 #include "os/win32/Install.h"
+#include "os/win32/SystemEntry.h"
 
 #include <vector>
 
@@ -69,7 +70,8 @@ class Win32Shell : public Shell {
   public:
     unsigned long formatDrive(WindowHandle owner, unsigned drive, unsigned formatId,
                               unsigned options) override {
-        return SHFormatDrive(reinterpret_cast<HWND>(owner), drive, formatId, options);
+        static auto* format = systemEntry<decltype(SHFormatDrive)>("shell32.dll", "SHFormatDrive");
+        return format ? format(reinterpret_cast<HWND>(owner), drive, formatId, options) : SHFMT_ERROR;
     }
 };
 

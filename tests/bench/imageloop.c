@@ -1,20 +1,25 @@
-/* The bare imaging loop the image benchmark compares against: for every step of 32 sectors the
- * volume is opened, positioned, read and closed, as the sector routines do, and the step is
- * written to an open image file. Prints the milliseconds the loop took.
+/* The bare imaging loops the image benchmark compares against. For every step of 32 sectors the
+ * volume is opened, positioned, read and closed, and the step is written to an open image file.
+ * With "geometry", each step first asks what the sector routines ask at every transfer: the
+ * system's version and the drive's free space in bytes and in clusters. Prints the milliseconds
+ * the loop took.
  *
- *   imageloop.exe X: SECTORS OUTFILE      (512-byte sectors) */
+ *   imageloop.exe X: SECTORS OUTFILE [geometry]      (512-byte sectors) */
 #include <windows.h>
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        fprintf(stderr, "usage: imageloop X: SECTORS OUTFILE\n");
+    if (argc != 4 && !(argc == 5 && strcmp(argv[4], "geometry") == 0)) {
+        fprintf(stderr, "usage: imageloop X: SECTORS OUTFILE [geometry]\n");
         return 2;
     }
-    char device[16];
+    const int geometry = argc == 5;
+    char device[16], root[8];
     snprintf(device, sizeof device, "\\\\.\\%c:", argv[1][0]);
+    snprintf(root, sizeof root, "%c:\\", argv[1][0]);
     const unsigned long long sectors = strtoull(argv[2], NULL, 0);
     HANDLE out = CreateFileA(argv[3], GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (out == INVALID_HANDLE_VALUE) return 1;
@@ -24,8 +29,20 @@ int main(int argc, char** argv) {
     QueryPerformanceCounter(&begin);
     for (unsigned long long at = 0; at < sectors; at += 32) {
         DWORD length = (DWORD)((sectors - at < 32 ? sectors - at : 32) * 512), done = 0;
-        HANDLE volume = CreateFileA(device, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, NULL);
+        if (geometry) {
+            OSVERSIONINFOA version = {sizeof version};
+            ULARGE_INTEGER available, total, free;
+            DWORD perCluster, perSector, freeClusters, clusters;
+            GetVersionExA(&version);
+            GetDiskFreeSpaceExA(root, &available, &total, &free);
+            if (!GetDiskFreeSpaceA(root, &perCluster, &perSector, &freeClusters, &clusters) ||
+                perSector != 512) {
+                fprintf(stderr, "imageloop: %s does not give 512-byte sectors\n", root);
+                return 1;
+            }
+        }
+        HANDLE volume = CreateFileA(device, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
         if (volume == INVALID_HANDLE_VALUE) return 1;
         LARGE_INTEGER offset;
         offset.QuadPart = (LONGLONG)(at * 512);

@@ -63,6 +63,24 @@ TEST_F(FileCtrlsTest, DriveBoxEntries) {
         EXPECT_EQ(line.find("A:"), std::string::npos) << line;
 }
 
+// Each type query costs the system a trip to its mount manager: the listing asks the type of the
+// drives that are there, not of all 26 letters.
+TEST_F(FileCtrlsTest, DriveBoxAsksTheTypeOfThePresentDrivesOnly) {
+    struct Counting : os::fake::FakeDriveTypes {
+        std::vector<std::string> asked;
+        DriveType driveType(const std::string& root) override {
+            asked.push_back(root);
+            return FakeDriveTypes::driveType(root);
+        }
+    } counting;
+    counting.setType('C', DriveType::Fixed).setType('D', DriveType::CdRom).setType('Z', DriveType::Fixed);
+    os::Scoped<os::Drives> installed(counting);
+    auto* box = new TDriveComboBox(form, "DriveComboBox1");
+    EXPECT_EQ(box->items(), (std::vector<std::string>{"c: [SYSTEM]", "d: [Audio CD]", "z: "}));
+    EXPECT_EQ(counting.asked, (std::vector<std::string>{"C:\\", "D:\\", "Z:\\"}));
+    delete box;
+}
+
 TEST_F(FileCtrlsTest, DriveBoxSetDriveChoosesAndReports) {
     auto* box = new TDriveComboBox(form, "DriveComboBox1");
     box->setTextCase(tcUpperCase);

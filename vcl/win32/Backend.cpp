@@ -16,6 +16,8 @@
 #include "vcl/Menus.h"
 #include "vcl/Threads.h"
 
+#include "os/win32/SystemEntry.h"
+
 #include <map>
 #include <vector>
 
@@ -40,6 +42,14 @@ bool loadCommonControls() {
 namespace {
 
 std::map<const TForm*, TDropFileTarget*> gDropTargets;
+
+// What the shell's DragAcceptFiles does, without binding the shell library before the first
+// window: the mark makes the system send the window its dropped files.
+void acceptFiles(HWND wnd, bool accept) {
+    const LONG_PTR style = GetWindowLongPtrA(wnd, GWL_EXSTYLE);
+    SetWindowLongPtrA(wnd, GWL_EXSTYLE,
+                      accept ? style | WS_EX_ACCEPTFILES : style & ~LONG_PTR{WS_EX_ACCEPTFILES});
+}
 
 class Win32Backend;
 Win32Backend* gBackend = nullptr;
@@ -332,7 +342,7 @@ class Win32Backend : public Backend {
         for (auto it = gDropTargets.begin(); it != gDropTargets.end();) {
             if (it->second == &target) {
                 if (it->first->peer())
-                    DragAcceptFiles(reinterpret_cast<HWND>(it->first->peer()->window()), FALSE);
+                    acceptFiles(reinterpret_cast<HWND>(it->first->peer()->window()), false);
                 it = gDropTargets.erase(it);
             } else {
                 ++it;
@@ -340,15 +350,18 @@ class Win32Backend : public Backend {
         }
         if (TForm* form = target.target()) {
             gDropTargets[form] = &target;
-            DragAcceptFiles(reinterpret_cast<HWND>(form->handle()), TRUE);
+            acceptFiles(reinterpret_cast<HWND>(form->handle()), true);
         }
     }
 
     int shellOpen(TForm* owner, const std::string& file, const std::string& parameters,
                   const std::string& directory, int showCommand) override {
         HWND wnd = owner ? reinterpret_cast<HWND>(owner->handle()) : nullptr;
-        auto r = ShellExecuteA(wnd, nullptr, file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
-                               directory.empty() ? nullptr : directory.c_str(), showCommand);
+        static auto* execute =
+            os::win32::systemEntry<decltype(ShellExecuteA)>("shell32.dll", "ShellExecuteA");
+        if (!execute) return SE_ERR_DLLNOTFOUND;
+        auto r = execute(wnd, nullptr, file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
+                         directory.empty() ? nullptr : directory.c_str(), showCommand);
         return int(reinterpret_cast<INT_PTR>(r));
     }
 

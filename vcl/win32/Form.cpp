@@ -11,6 +11,8 @@
 
 #include <shellapi.h>
 
+#include "os/win32/SystemEntry.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -235,17 +237,24 @@ LRESULT FormPeer::handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
         }
         break;
     case WM_DROPFILES: {
+        // The shell library is bound at the first drop, not with the program.
+        static auto* queryFile =
+            os::win32::systemEntry<decltype(DragQueryFileA)>("shell32.dll", "DragQueryFileA");
+        static auto* queryPoint =
+            os::win32::systemEntry<decltype(DragQueryPoint)>("shell32.dll", "DragQueryPoint");
+        static auto* finish = os::win32::systemEntry<decltype(DragFinish)>("shell32.dll", "DragFinish");
+        if (!queryFile || !queryPoint || !finish) break;
         auto drop = reinterpret_cast<HDROP>(wp);
         std::vector<std::string> files;
-        UINT n = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+        UINT n = queryFile(drop, 0xFFFFFFFF, nullptr, 0);
         for (UINT i = 0; i < n; ++i) {
             char name[MAX_PATH] = {};
-            DragQueryFileA(drop, i, name, MAX_PATH);
+            queryFile(drop, i, name, MAX_PATH);
             files.push_back(name);
         }
         POINT p{};
-        DragQueryPoint(drop, &p);
-        DragFinish(drop);
+        queryPoint(drop, &p);
+        finish(drop);
         if (TDropFileTarget* target = dropTargetOf(&form))
             target->handleDrop(files, TPoint{p.x, p.y}, shiftOf(0));
         return 0;
