@@ -67,13 +67,25 @@ os::WindowHandle TForm::handle() {
     return peer() ? peer()->window() : 0;
 }
 
+bool TForm::appear() {
+    // As in the class library, the form counts as visible while OnShow runs, but its window comes
+    // up only after it: what OnShow sets up is there at the first paint, nothing of the last
+    // showing is seen, and what OnShow asks or waits for has no half-made window under it. The
+    // window's activation follows its coming up. An error of OnShow is reported as a click's is.
+    visible_ = true;
+    if (!guarded([&] { fire(*this, OnShow, this); }))
+        return false;
+    if (visible_)
+        changed(Property::Visible);
+    return true;
+}
+
 void TForm::Show() {
     realize();
     shownOnce_ = true;
     if (visible())
         return;
-    setVisible(true);
-    fire(*this, OnShow, this);
+    appear();
 }
 
 int TForm::ShowModal() {
@@ -82,9 +94,7 @@ int TForm::ShowModal() {
     modal_ = true;
     modalResult_ = mrNone;
     shownOnce_ = true;
-    setVisible(true);
-    fire(*this, OnShow, this);
-    if (alive.expired())
+    if (!appear())
         return mrCancel;
     if (modalResult_ == mrNone && visible())
         backend().runModal(*this);
