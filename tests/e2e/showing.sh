@@ -26,6 +26,8 @@ until_true() { # until_true COMMAND...
 }
 box_open() { vd -t 0 boxtext; }
 main_on_screen() { [ "$(vd -t 0 visible "$title" Form1 2>/dev/null)" = 1 ]; }
+# The dialog's modal run has begun: the main window waits (is disabled) while it is shown.
+dialog_runs() { [ "$(vd -t 0 enabled "$title" Form1 2>/dev/null)" = 0 ]; }
 tray_window() { xdotool search --onlyvisible --name "Wine System Tray" 2>/dev/null | head -1; }
 tray_shown() { [ -n "$(tray_window)" ]; }
 # Opens the media manager's menu at its icon (the icon sits at the left of the window's client
@@ -97,6 +99,7 @@ for item in 0 1; do
   box_open >/dev/null 2>&1 && fail "item $item: zorvik said \"$(vd boxtext | tr -d '\r')\""
   if [ "$item" = 1 ]; then
     vd -t "$deadline" wait "$(lang 51)" || fail "the explore item opened no disk-test dialog"
+    until_true dialog_runs || fail "the disk-test dialog does not run modally"
     shoot manager-system32-explore
     vd click "$(lang 51)" SpeedButton2 || fail "the dialog's close button"
     until_true vd -t 0 gone "$(lang 51)" || fail "the disk-test dialog did not close"
@@ -148,6 +151,7 @@ until_true main_on_screen || fail "no main window"
 vd click "$title" SpeedButton5
 vd click "$title" SpeedButton26
 vd -t "$deadline" wait "$dialog" || fail "the disk-test dialog did not open"
+until_true dialog_runs || fail "the disk-test dialog does not run modally"
 item=$(vd items "$dialog" DriveComboBox1 | tr -d '\r' | item_of L) || fail "drive L: is not listed"
 vd choose "$dialog" DriveComboBox1 "$item"
 vd click "$dialog" SpeedButton1 # start: the status text is drawn
@@ -157,6 +161,7 @@ until_true status_is drawn disk-test-first || fail "the first opening shows no s
 close_dialog
 vd click "$title" SpeedButton26
 vd -t "$deadline" wait "$dialog" || fail "the disk-test dialog did not open again"
+until_true dialog_runs || fail "the disk-test dialog does not run modally"
 until_true eval '[ "$(vd -t 0 enabled "$dialog" SpeedButton2)" = 1 ]' || fail "the dialog's close button"
 until_true status_is same disk-test-second ||
   fail "the second opening shows what the first drew: $(status_is same disk-test-second)"
