@@ -105,7 +105,13 @@ int TForm::ShowModal() {
     return modalResult_ == mrNone ? mrCancel : modalResult_;
 }
 
-void TForm::setModalResult(int result) { modalResult_ = result; }
+// A modal run waits for the next message: a result set or a close made while a message sent
+// from another program is answered would otherwise end it only at the next posted one.
+void TForm::setModalResult(int result) {
+    modalResult_ = result;
+    if (modal_ && hasBackend())
+        backend().wake();
+}
 
 void TForm::Close() {
     int action = caHide;
@@ -117,6 +123,8 @@ void TForm::Close() {
         if (modalResult_ == mrNone)
             modalResult_ = mrCancel;
         setVisible(false);
+        if (hasBackend())
+            backend().wake();
         return;
     }
     if (Application && Application->mainForm() == this) {
