@@ -169,8 +169,16 @@ os::MessageLong TForm1::WndProc(os::WindowHandle Wnd, std::uint32_t Msg, os::Mes
     return OldWndProc ? OldWndProc(Wnd, Msg, WParam, LParam) : 0;
 }
 
+namespace {
+// The main program takes its current folder for its program folder, and this one's current
+// folder is the system's when it was started at logon: it starts in the program folder.
+void startMainProgram(TForm1& owner, const std::string& parameters) {
+    vcl::ExecuteFile(ProgramDir + "\\zorvik.exe", parameters, ProgramDir, vcl::sw::Hide, &owner);
+}
+} // namespace
+
 void TForm1::pustaj(vcl::TObject*) {
-    vcl::ExecuteFile(ProgramDir + "\\zorvik.exe", "", "", vcl::sw::Hide, this);
+    startMainProgram(*this, "");
 }
 
 void TForm1::pustaj2(vcl::TObject*) {
@@ -178,7 +186,7 @@ void TForm1::pustaj2(vcl::TObject*) {
         vcl::MessageDlg(LangTexts[MainProgramRunsText], vcl::mtInformation, {vcl::mbOK});
         return;
     }
-    vcl::ExecuteFile(ProgramDir + "\\zorvik.exe", "explore", "", vcl::sw::Hide, this);
+    startMainProgram(*this, "explore");
 }
 
 void TForm1::zavri(vcl::TObject*) {

@@ -9,8 +9,10 @@
 namespace shell {
 
 void TForm1::FormActivate(vcl::TObject*) {
+    // The media manager takes its current folder for the program folder when it has no Run
+    // value, and this program's current folder is C:\ after the first activation.
     if (Settings[setting::ManagerWithProgram] == 1)
-        vcl::ExecuteFile(ProgramDir + "\\norvane.exe", "", "", vcl::sw::Hide, this);
+        vcl::ExecuteFile(ProgramDir + "\\norvane.exe", "", ProgramDir, vcl::sw::Hide, this);
     engines::JobFile.assign(ProgramDir + "\\databaza.qrv");
     engines::DriveFile.assign(ProgramDir + "\\drives.qrv");
     DirectoryOutline1->setDirectory("C:\\");

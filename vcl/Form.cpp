@@ -67,13 +67,25 @@ os::WindowHandle TForm::handle() {
     return peer() ? peer()->window() : 0;
 }
 
+bool TForm::appear() {
+    // As in the class library, the form counts as visible while OnShow runs, but its window comes
+    // up only after it: what OnShow sets up is there at the first paint, nothing of the last
+    // showing is seen, and what OnShow asks or waits for has no half-made window under it. The
+    // window's activation follows its coming up. An error of OnShow is reported as a click's is.
+    visible_ = true;
+    if (!guarded([&] { fire(*this, OnShow, this); }))
+        return false;
+    if (visible_)
+        changed(Property::Visible);
+    return true;
+}
+
 void TForm::Show() {
     realize();
     shownOnce_ = true;
     if (visible())
         return;
-    setVisible(true);
-    fire(*this, OnShow, this);
+    appear();
 }
 
 int TForm::ShowModal() {
@@ -82,9 +94,7 @@ int TForm::ShowModal() {
     modal_ = true;
     modalResult_ = mrNone;
     shownOnce_ = true;
-    setVisible(true);
-    fire(*this, OnShow, this);
-    if (alive.expired())
+    if (!appear())
         return mrCancel;
     if (modalResult_ == mrNone && visible())
         backend().runModal(*this);
@@ -95,7 +105,13 @@ int TForm::ShowModal() {
     return modalResult_ == mrNone ? mrCancel : modalResult_;
 }
 
-void TForm::setModalResult(int result) { modalResult_ = result; }
+// A modal run waits for the next message: a result set or a close made while a message sent
+// from another program is answered would otherwise end it only at the next posted one.
+void TForm::setModalResult(int result) {
+    modalResult_ = result;
+    if (modal_ && hasBackend())
+        backend().wake();
+}
 
 void TForm::Close() {
     int action = caHide;
@@ -107,6 +123,8 @@ void TForm::Close() {
         if (modalResult_ == mrNone)
             modalResult_ = mrCancel;
         setVisible(false);
+        if (hasBackend())
+            backend().wake();
         return;
     }
     if (Application && Application->mainForm() == this) {

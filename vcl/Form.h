@@ -34,7 +34,8 @@ class TForm : public TControl {
 
     TCanvas& canvas() { return canvas_; }
 
-    // Shows the form (centring it first when its position says so and it was never shown).
+    // Shows the form (centring it first when its position says so and it was never shown):
+    // OnShow runs first, then the window comes up (and is activated).
     void Show();
     void Hide() { setVisible(false); }
     // Shows the form modally and gives its ModalResult (mrCancel when it was closed).
@@ -84,6 +85,8 @@ class TForm : public TControl {
 
   private:
     friend class TControl;
+    // OnShow, then the window; false when OnShow destroyed the form.
+    bool appear();
     void adopt(TControl* control);
     void forget(TControl* control);
     void fontOfFormChanged();

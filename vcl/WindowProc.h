@@ -10,7 +10,8 @@ namespace vcl {
 class TForm;
 
 // Makes `proc` the procedure of the form's window (realising the form) and gives the previous
-// one, which the replacement calls for the messages it does not answer.
+// one, which the replacement calls for the messages it does not answer. An error the replacement
+// raises is reported in the standard error box and the message answered with 0.
 os::WindowProc replaceWindowProc(TForm& form, os::WindowProc proc);
 // Puts a procedure back (FormDestroy).
 void restoreWindowProc(TForm& form, os::WindowProc previous);

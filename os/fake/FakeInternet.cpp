@@ -9,6 +9,7 @@ namespace os::fake {
 
 bool FakeInternet::download(const std::string& url, const std::string& file) {
     requests_.push_back(url);
+    if (whileDownloading) whileDownloading(url);
     auto resource = resources_.find(url);
     if (resource == resources_.end()) return false;
     // Written through the installed files, so a full disk or a locked file fails the download.
@@ -18,6 +19,7 @@ bool FakeInternet::download(const std::string& url, const std::string& file) {
     } catch (const InOutError&) {
         return false;
     }
+    if (afterDownload) afterDownload(file);
     return true;
 }
 

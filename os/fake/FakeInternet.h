@@ -6,6 +6,7 @@
 #include "os/Signature.h"
 #include "os/Tray.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,6 +26,12 @@ class FakeInternet : public Internet {
     // Every address asked for, in order; and how often the connection was asked about.
     const std::vector<std::string>& requests() const { return requests_; }
     int connectionChecks() const { return connectionChecks_; }
+
+    // Runs at the start of every download, before the file is written: a test looks at the
+    // state of the program while it waits for the server.
+    std::function<void(const std::string& url)> whileDownloading;
+    // Runs after a download that wrote its file.
+    std::function<void(const std::string& file)> afterDownload;
 
     bool connected() override {
         ++connectionChecks_;

@@ -286,9 +286,35 @@ TEST_F(ManagerTest, TheStartItemStartsTheMainProgramWithTheHiddenShowCommand) {
     const auto& call = backend.shellCalls()[0];
     EXPECT_EQ(call.file, Dir + "\\zorvik.exe");
     EXPECT_EQ(call.parameters, "");
-    EXPECT_EQ(call.directory, "");
+    EXPECT_EQ(call.directory, Dir);
     EXPECT_EQ(call.showCommand, 0);
     EXPECT_EQ(call.owner, "Form1");
+}
+
+// Started at logon the media manager's current folder is the system's; the main program takes
+// its current folder for its own, so both items start it in the program folder.
+TEST_F(ManagerTest, BothItemsStartTheMainProgramInTheProgramFolder) {
+    const std::string system = "C:\\WINDOWS\\system32";
+    files.addFolder(system);
+    files.setCurrentDirectory(system);
+    registry.setString(os::RegistryRoot::LocalMachine, RunKey, Name, Dir + "\\norvane.exe");
+    auto* form = start();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(backend.messages().empty()) << messageTexts().front();
+    struct Case {
+        const char* item;
+        const char* parameters;
+    } cases[] = {{"StartItem", ""}, {"ExploreItem", "explore"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        backend.clearRecords();
+        backend.answerPopup(c.item);
+        messages.send(form->handle(), manager::TrayCallbackMsg, 0, 0x204);
+        ASSERT_EQ(backend.shellCalls().size(), 1u);
+        EXPECT_EQ(backend.shellCalls()[0].file, Dir + "\\zorvik.exe");
+        EXPECT_EQ(backend.shellCalls()[0].parameters, c.parameters);
+        EXPECT_EQ(backend.shellCalls()[0].directory, Dir);
+    }
 }
 
 TEST_F(ManagerTest, TheExploreItemStartsNothingWhileTheMainProgramRuns) {

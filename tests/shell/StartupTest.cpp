@@ -32,6 +32,22 @@ TEST_F(StartupTest, StartsTitledWithTheThreeFormsInOrder) {
     EXPECT_TRUE(messageTexts().empty()) << ::testing::PrintToString(messageTexts());
 }
 
+// An error of the window's show event (here the update check's settings file) does not end the
+// program: the standard error box reports it and the message loop runs with the window on the
+// screen.
+TEST_F(StartupTest, AnErrorOfTheShowEventIsReportedAndTheWindowComesUp) {
+    installProgramFolder();
+    files.addFile(Dir + "\\update.ini", "http://127.0.0.1:8123/velmora\r\n");
+    files.markUnreadable(Dir + "\\update.ini", 0, 1);
+    bool onScreenInTheLoop = false;
+    vcl::Queue([&] { onScreenInTheLoop = backend.onScreen(*shell::Form1); });
+    EXPECT_EQ(startUp(), 0);
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{"I/O error 100 (Disk read error): " + Dir + "\\update.ini"});
+    EXPECT_EQ(backend.messages()[0].type, vcl::mtError);
+    EXPECT_TRUE(onScreenInTheLoop);
+    EXPECT_EQ(process.exitCode(), std::nullopt);
+}
+
 TEST_F(StartupTest, MissingSettingsEndsWithTheErrorAndExitCodeOne) {
     installProgramFolder();
     files.deleteFile(Dir + "\\settings.ini");

@@ -1,6 +1,7 @@
 // The update check of the real main window when it is first shown: every way it ends, in order.
 #include "tests/shell/ShellFixture.h"
 
+#include "shell/Settings.h"
 #include "shell/Update.h"
 
 namespace shell_test {
@@ -34,6 +35,20 @@ class UpdateTest : public ShellFixture {
     void show() {
         form->Hide();
         form->Show();
+    }
+    // Where the program stands: its window on the screen, its activation done (the current
+    // folder is C:\ after it) and the media manager started by it.
+    struct Moment {
+        bool onScreen;
+        std::string currentFolder;
+        bool managerStarted;
+        bool operator==(const Moment&) const = default;
+    };
+    Moment now() {
+        bool manager = false;
+        for (const auto& call : backend.shellCalls())
+            manager = manager || call.file == Dir + "\\norvane.exe";
+        return {backend.onScreen(*form), files.currentDirectory(), manager};
     }
     std::vector<std::string> started() const {
         std::vector<std::string> files;
@@ -177,6 +192,81 @@ TEST_F(UpdateTest, TheKeyFileMayBeNamedByAFullPath) {
     backend.answerMessages({vcl::mrYes});
     show();
     EXPECT_EQ(started(), std::vector<std::string>{Dir + "\\install.exe"});
+}
+
+// The window comes up only after the check has ended or its question was answered, and its
+// activation (the media manager's start, the current folder C:\) follows, however it ends.
+TEST_F(UpdateTest, TheWindowAndItsActivationComeOnlyAfterTheCheck) {
+    struct Case {
+        const char* name;
+        std::string versionFile;
+        bool online;
+        std::initializer_list<int> answers;
+        bool installerStarted;
+    } cases[] = {
+        {"the signed installer is started", "3.2", true, {vcl::mrYes}, true},
+        {"the update is declined", "3.2", true, {vcl::mrNo}, false},
+        {"the installer is refused", "3.2", true, {vcl::mrYes, vcl::mrOk}, false},
+        {"nothing newer", "3.1", true, {}, false},
+        {"no connection", "3.2", false, {}, false},
+    };
+    shell::Settings[shell::setting::ManagerWithProgram] = 1;
+    const Moment before{false, Dir, false};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->Hide();
+        files.setCurrentDirectory(Dir);
+        internet.online = c.online;
+        internet.serve(VersionUrl, c.versionFile);
+        internet.serve(SignatureUrl, c.answers.size() == 2 ? "forged" : GoodSignature);
+        std::vector<Moment> during;
+        internet.whileDownloading = [&](const std::string&) { during.push_back(now()); };
+        backend.onMessageBox = [&](const std::string&) { during.push_back(now()); };
+        backend.clearRecords();
+        backend.answerMessages(c.answers);
+        form->Show();
+        EXPECT_EQ(during, std::vector<Moment>(during.size(), before));
+        EXPECT_EQ(now(), (Moment{true, "C:\\", true}));
+        EXPECT_EQ(started().size(), c.installerStarted ? 2u : 1u);
+        EXPECT_EQ(started().back(), Dir + "\\norvane.exe") << "the activation comes last";
+        EXPECT_TRUE(backend.unexpected().empty()) << backend.unexpected().front();
+    }
+    internet.whileDownloading = nullptr;
+    backend.onMessageBox = nullptr;
+}
+
+// A file of the check that cannot be read: the standard error box names it, the check ends
+// there, and the window comes up and is activated as after any other end of the check.
+TEST_F(UpdateTest, AnUnreadableFileOfTheCheckIsReportedAndTheProgramGoesOn) {
+    struct Case {
+        const char* name;
+        std::string file;
+        int connectionChecks;
+    } cases[] = {
+        {"update.ini", Dir + "\\update.ini", 0},
+        {"the version file", Dir + "\\temp", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        installProgramFolder();
+        files.addFile(Dir + "\\update.ini", Server + "/\r\nupdate.pub\r\n");
+        if (c.file == Dir + "\\update.ini") files.markUnreadable(c.file, 0, 1);
+        internet = os::fake::FakeInternet{};
+        internet.serve(VersionUrl, "3.2\r\n");
+        internet.afterDownload = [&](const std::string& file) {
+            if (file == c.file) files.markUnreadable(file, 0, 1);
+        };
+        form->Hide();
+        backend.clearRecords();
+        show();
+        ASSERT_EQ(backend.messages().size(), 1u);
+        EXPECT_EQ(backend.messages()[0].type, vcl::mtError);
+        EXPECT_EQ(backend.messages()[0].text, "I/O error 100 (Disk read error): " + c.file);
+        EXPECT_EQ(internet.connectionChecks(), c.connectionChecks);
+        EXPECT_TRUE(backend.shellCalls().empty());
+        EXPECT_TRUE(backend.onScreen(*form));
+        EXPECT_EQ(files.currentDirectory(), "C:\\") << "the activation ran";
+    }
 }
 
 TEST_F(UpdateTest, DownloadFileIsFalseWhenTheDownloadRaises) {

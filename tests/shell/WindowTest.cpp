@@ -165,5 +165,19 @@ TEST_F(WindowTest, ActivationBindsTheListsAndStartsTheManagerWhenAsked) {
     EXPECT_EQ(backend.shellCalls()[0].owner, "Form1");
 }
 
+// The media manager takes its current folder for the program folder when there is no Run
+// value, and after the first activation the main program's current folder is C:\: every start
+// names the program folder as the manager's.
+TEST_F(WindowTest, EveryActivationStartsTheManagerInTheProgramFolder) {
+    shell::Settings[4] = 1;
+    for (int activation = 1; activation <= 3; ++activation) {
+        backend.clearRecords();
+        form->handleActivate();
+        ASSERT_EQ(backend.shellCalls().size(), 1u);
+        EXPECT_EQ(backend.shellCalls()[0].directory, Dir) << "activation " << activation;
+        EXPECT_EQ(files.currentDirectory(), "C:\\");
+    }
+}
+
 } // namespace
 } // namespace shell_test

@@ -61,4 +61,43 @@ TEST_F(WindowProcTest, ReplacementAnswersItsMessageAndPassesTheRestOn) {
     EXPECT_EQ(passedOn.back(), restoreMsg);
 }
 
+// What the window's show, its activation and the message loop run reports its error in the
+// standard error box, as a click does, and the program goes on: the window comes up all the same.
+TEST_F(WindowProcTest, ErrorsOfTheShowTheActivationAndTheWindowProcedureAreReported) {
+    struct Case {
+        const char* name;
+        std::function<void(TForm&)> arrange;
+        std::function<void(TForm&)> act;
+    } cases[] = {
+        {"OnShow of Show", [](TForm& f) { f.OnShow = [](TObject*) { throw Exception("broken"); }; },
+         [](TForm& f) { f.Show(); }},
+        {"OnShow of ShowModal", [](TForm& f) { f.OnShow = [](TObject*) { throw Exception("broken"); }; },
+         [](TForm& f) { EXPECT_EQ(f.ShowModal(), mrOk); }},
+        {"OnActivate", [](TForm& f) { f.OnActivate = [](TObject*) { throw Exception("broken"); }; },
+         [](TForm& f) { f.Show(); }},
+        {"window procedure",
+         [](TForm& f) {
+             replaceWindowProc(f, [](os::WindowHandle, std::uint32_t, os::MessageParam, os::MessageLong)
+                                      -> os::MessageLong { throw Exception("broken"); });
+         },
+         [this](TForm& f) { EXPECT_EQ(messages.send(f.handle(), 0x000F, 0, 0), 0); }},
+    };
+    s.backend.onModal("Dialog", [](TForm& f) { f.setModalResult(mrOk); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* form = Application->CreateForm<TForm>("Dialog");
+        c.arrange(*form);
+        s.backend.clearRecords();
+        c.act(*form);
+        ASSERT_EQ(s.backend.messages().size(), 1u);
+        EXPECT_EQ(s.backend.messages()[0].text, "broken");
+        EXPECT_EQ(s.backend.messages()[0].type, mtError);
+        if (std::string(c.name) != "window procedure") {
+            EXPECT_TRUE(s.backend.unexpected().empty());
+            EXPECT_EQ(form->visible(), std::string(c.name) != "OnShow of ShowModal");
+        }
+        delete form;
+    }
+}
+
 } // namespace

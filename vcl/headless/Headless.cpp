@@ -45,10 +45,19 @@ class HeadlessPeer : public ControlPeer {
 
     void changed(Property what) override {
         ++backend_.changes_[&control_][what];
-        if (what == Property::Visible && control_.kind() == ControlKind::Form && control_.visible())
-            centreOnFirstShow(static_cast<TForm&>(control_));
+        if (control_.kind() != ControlKind::Form || (what != Property::Visible && what != Property::All))
+            return;
+        const bool appears = control_.visible() && !onScreen_;
+        onScreen_ = control_.visible();
+        if (!appears)
+            return;
+        auto& form = static_cast<TForm&>(control_);
+        centreOnFirstShow(form);
+        // The system activates a window that it brings up, as ShowWindow does.
+        form.handleActivate();
     }
     os::WindowHandle window() const override { return window_; }
+    bool onScreen() const { return onScreen_; }
 
   private:
     void centreOnFirstShow(TForm& form) {
@@ -62,6 +71,7 @@ class HeadlessPeer : public ControlPeer {
     TControl& control_;
     os::WindowHandle window_ = 0;
     bool centred_ = false;
+    bool onScreen_ = false;
 };
 
 struct HeadlessBackend::TimerState {
@@ -118,6 +128,11 @@ int HeadlessBackend::changes(const TControl& control, Property what) const {
         return 0;
     auto p = it->second.find(what);
     return p == it->second.end() ? 0 : p->second;
+}
+
+bool HeadlessBackend::onScreen(const TForm& form) const {
+    auto* peer = dynamic_cast<const HeadlessPeer*>(form.peer());
+    return peer && peer->onScreen();
 }
 
 void HeadlessBackend::tick(TTimer& timer) {
@@ -201,6 +216,8 @@ void HeadlessBackend::runModal(TForm& form) {
 }
 
 int HeadlessBackend::messageBox(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) {
+    if (onMessageBox)
+        onMessageBox(text);
     int answer;
     if (!messageAnswers_.empty()) {
         answer = messageAnswers_.front();

@@ -82,6 +82,9 @@ class HeadlessBackend : public Backend {
     void clearRecords();
     // How often the control's peer was told that `what` changed.
     int changes(const TControl& control, Property what) const;
+    // Whether the form's window is on the screen: what its peer was last told of its visibility
+    // (a form's model counts as visible while its OnShow runs, its window comes up after).
+    bool onScreen(const TForm& form) const;
     int clicksAtCursor() const { return clicksAtCursor_; }
 
     // --- time and the queue -------------------------------------------------------------
@@ -117,6 +120,8 @@ class HeadlessBackend : public Backend {
     // Called when a form gets its window handle, so a test can enter it into a fake
     // os::Messages (titles for findWindow).
     std::function<void(os::WindowHandle, TForm&)> onWindowCreated;
+    // Called as a message box opens, before it is answered.
+    std::function<void(const std::string& text)> onMessageBox;
 
   private:
     friend class HeadlessPeer;

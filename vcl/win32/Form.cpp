@@ -177,6 +177,9 @@ void FormPeer::changed(Property what) {
     if (all || what == Property::Visible) {
         if (form.visible()) {
             centreOnce();
+            // A form shown again starts from a fresh background: what the last showing drew
+            // outside OnPaint (a dialog's status text) is not part of this one.
+            if (!IsWindowVisible(wnd_)) needsOnPaint_ = true;
             ShowWindow(wnd_, IsIconic(wnd_) ? SW_RESTORE : SW_SHOW);
             UpdateWindow(wnd_);
         } else {
