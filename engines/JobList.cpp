@@ -128,7 +128,8 @@ std::vector<int> JobStateEntries(const TCopyJob& job) {
     } else {
         // A stopped copy stands one block past its position; the three block sizes are accepted.
         const std::uint64_t size = sizeOf(job.Target), at = job.Position;
-        if (size != at + 2048 && size != at + 1024 && size != at + 512) state.push_back(text::StateTargetMismatch);
+        if (size != at + 2048 && size != at + 1024 && size != at + 512)
+            state.push_back(text::StateTargetMismatch);
     }
     if (state.empty()) state.push_back(text::StateInOrder);
     return state;

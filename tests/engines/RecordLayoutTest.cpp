@@ -87,11 +87,11 @@ TEST(CopyJobRecord, ASideIsADriveOnlyWhenItIsALetterWrittenTwice) {
         const char* side;
         bool drive;
     };
-    for (auto c : {Case{"CC", true}, Case{"aa", true}, Case{"ZZ", true}, Case{"D:\\c.ima", false},
-                   Case{"C", false}, Case{"", false}, Case{"\\\\server\\share\\x", false},
-                   Case{"\\\\", false}, Case{"..\\x.bin", false}, Case{"..", false}, Case{"CCC", false},
-                   Case{"EE\\a.txt", false}, Case{"11", false}, Case{"@@", false}, Case{"[[", false},
-                   Case{"Cc", false}}) {
+    for (auto c :
+         {Case{"CC", true}, Case{"aa", true}, Case{"ZZ", true}, Case{"D:\\c.ima", false}, Case{"C", false},
+          Case{"", false}, Case{"\\\\server\\share\\x", false}, Case{"\\\\", false}, Case{"..\\x.bin", false},
+          Case{"..", false}, Case{"CCC", false}, Case{"EE\\a.txt", false}, Case{"11", false},
+          Case{"@@", false}, Case{"[[", false}, Case{"Cc", false}}) {
         EXPECT_EQ(IsDriveSide(c.side), c.drive) << c.side;
     }
 }

@@ -179,7 +179,8 @@ TEST_F(EndOfJob, AWatcherTickRightAfterTheEndShowedCannotRecordTheMediumASecondT
     tickWatcher();
     finish();
     EXPECT_TRUE(texts().empty()) << texts().front();
-    EXPECT_EQ(listedMedia(), (std::vector<engines::TDriveRecord>{{"22136", "DATA", langText(text::PowerOffNote)}}));
+    EXPECT_EQ(listedMedia(),
+              (std::vector<engines::TDriveRecord>{{"22136", "DATA", langText(text::PowerOffNote)}}));
     EXPECT_EQ(power.powerOffs(), 1);
 }
 

@@ -135,7 +135,9 @@ TEST_F(ResumeSafety, ACopyWhoseSidesBeginWithTwoEqualCharactersIsAFileJobFromSto
             ReadGate gate(8 * 512);
             HookedFiles hooked(files);
             hooked.hookedPath = c.source;
-            hooked.openHook = [&](std::unique_ptr<os::File> f) { return std::make_unique<GatedFile>(std::move(f), gate); };
+            hooked.openHook = [&](std::unique_ptr<os::File> f) {
+                return std::make_unique<GatedFile>(std::move(f), gate);
+            };
             os::Scoped<os::Files> scoped(hooked);
             open(form->SpeedButton1);
             form->Edit1->setText(c.source);
@@ -154,7 +156,8 @@ TEST_F(ResumeSafety, ACopyWhoseSidesBeginWithTwoEqualCharactersIsAFileJobFromSto
         EXPECT_EQ(jobs[0].Size, data.size());
 
         openList();
-        EXPECT_EQ(form->CheckListBox1->items(), std::vector<std::string>{c.source + std::string(" -> ") + c.target});
+        EXPECT_EQ(form->CheckListBox1->items(),
+                  std::vector<std::string>{c.source + std::string(" -> ") + c.target});
         EXPECT_EQ(form->Label2->caption(), langText(67) + "0,00977 Mb / 0,00391 Mb");
         EXPECT_EQ(form->Label3->caption(), langText(68) + langText(69));
         EXPECT_EQ(form->LabeledEdit1->text(), c.source);
@@ -217,24 +220,66 @@ TEST_F(ResumeSafety, EveryDifferenceIsAskedAboutBeforeTheResumeTouchesAFile) {
         const char* name;
         std::string source, target; // as stored
         int sourceSize, targetSize; // -1: no such file
-        std::vector<int> answers; // exactly one for each question asked
+        std::vector<int> answers;   // exactly one for each question asked
         std::vector<int> asked;
         bool stays;
     } cases[] = {
-        {"source shrank below the point, target off", src, dst, 2000, 1007, {vcl::mrYes},
-         {text::AskSourceShrunk}, false},
-        {"source shrank below the point, target off, No", src, dst, 2000, 1007, {vcl::mrNo},
-         {text::AskSourceShrunk}, true},
-        {"source changed and target off: both asked", src, dst, 6000, 1007, {vcl::mrYes, vcl::mrNo},
-         {text::AskSourceChanged, text::AskTargetMismatch}, true},
-        {"target missing, written with forward slashes", src, "C:/data/dst.bin", 5000, -1, {vcl::mrNo},
-         {text::AskTargetGone}, true},
-        {"target missing, a relative path", src, "data\\dst.bin", 5000, -1, {vcl::mrNo},
-         {text::AskTargetGone}, true},
-        {"target missing on a network share", src, "\\\\server\\share\\dst.bin", 5000, -1, {vcl::mrYes},
-         {text::AskTargetGone}, false},
-        {"source missing, written with forward slashes", "C:/data/src.bin", dst, -1, 3512, {vcl::mrNo},
-         {text::AskSourceGone}, true},
+        {"source shrank below the point, target off",
+         src,
+         dst,
+         2000,
+         1007,
+         {vcl::mrYes},
+         {text::AskSourceShrunk},
+         false},
+        {"source shrank below the point, target off, No",
+         src,
+         dst,
+         2000,
+         1007,
+         {vcl::mrNo},
+         {text::AskSourceShrunk},
+         true},
+        {"source changed and target off: both asked",
+         src,
+         dst,
+         6000,
+         1007,
+         {vcl::mrYes, vcl::mrNo},
+         {text::AskSourceChanged, text::AskTargetMismatch},
+         true},
+        {"target missing, written with forward slashes",
+         src,
+         "C:/data/dst.bin",
+         5000,
+         -1,
+         {vcl::mrNo},
+         {text::AskTargetGone},
+         true},
+        {"target missing, a relative path",
+         src,
+         "data\\dst.bin",
+         5000,
+         -1,
+         {vcl::mrNo},
+         {text::AskTargetGone},
+         true},
+        {"target missing on a network share",
+         src,
+         "\\\\server\\share\\dst.bin",
+         5000,
+         -1,
+         {vcl::mrYes},
+         {text::AskTargetGone},
+         false},
+        {"source missing, written with forward slashes",
+         "C:/data/src.bin",
+         dst,
+         -1,
+         3512,
+         {vcl::mrNo},
+         {text::AskSourceGone},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

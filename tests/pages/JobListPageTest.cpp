@@ -83,14 +83,16 @@ TEST_F(JobListFixture, AFileJobShowsItsSizesItsStateAndItsPaths) {
     files.addFile("C:\\data\\dst.bin", std::string(1000 + 1024, 'd'));
     store({fileJob("C:\\data\\src.bin", "C:\\data\\dst.bin", 1000, 3000)});
     openList();
-    EXPECT_EQ(form->Label2->caption(), langText(67) + "0,00286 Mb / 0,000954 Mb") << "the user's decimal comma";
+    EXPECT_EQ(form->Label2->caption(), langText(67) + "0,00286 Mb / 0,000954 Mb")
+        << "the user's decimal comma";
     EXPECT_EQ(form->Label3->caption(), "State: " + langText(69));
     EXPECT_EQ(form->LabeledEdit1->text(), "C:\\data\\src.bin");
     EXPECT_EQ(form->LabeledEdit2->text(), "C:\\data\\dst.bin");
     EXPECT_EQ(engines::CopyJob, fileJob("C:\\data\\src.bin", "C:\\data\\dst.bin", 1000, 3000));
     clock.decimal = '.';
     ASSERT_TRUE(form->CheckListBox1->handleClick());
-    EXPECT_EQ(form->Label2->caption(), langText(67) + "0.00286 Mb / 0.000954 Mb") << "the user's decimal point";
+    EXPECT_EQ(form->Label2->caption(), langText(67) + "0.00286 Mb / 0.000954 Mb")
+        << "the user's decimal point";
 }
 
 TEST_F(JobListFixture, TheStateNamesEveryDifferenceAndTheirCombinations) {
@@ -160,8 +162,14 @@ TEST_F(JobListFixture, ContinueAsksItsQuestionsAndEachAnswerDoesWhatItSays) {
         {"source changed, yes", 2000, 512, 3000, {vcl::mrYes, vcl::mrYes}, {187, 63}, false, true},
         {"target off, no", 3000, 5, 3000, {vcl::mrNo}, {188}, true, false},
         {"target off, yes", 3000, 5, 3000, {vcl::mrYes, vcl::mrYes}, {188, 63}, false, true},
-        {"two differences: each asked on its own", 2000, 5, 3000, {vcl::mrYes, vcl::mrYes, vcl::mrYes},
-         {187, 188, 63}, false, true},
+        {"two differences: each asked on its own",
+         2000,
+         5,
+         3000,
+         {vcl::mrYes, vcl::mrYes, vcl::mrYes},
+         {187, 188, 63},
+         false,
+         true},
         {"in order: the start's own question, no keeps the job",
          3000,
          512,
