@@ -37,7 +37,12 @@ TCopyJob unpackCopyJob(std::span<const std::uint8_t, CopyJobRecordSize> b) {
 }
 
 bool IsDriveSide(const ShortString& side) {
-    return side.length() >= 2 && side[0] == side[1];
+    // Exactly the letter written twice: a network path ("\\server\share") or a relative one
+    // ("..\x.bin") also begins with two equal characters, and read as a drive it would have a
+    // resume image a drive into the file or write the file raw onto a drive.
+    if (side.length() != 2 || side[0] != side[1]) return false;
+    const char c = side[0];
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 ShortString DriveSide(char letter) {

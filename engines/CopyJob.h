@@ -14,7 +14,7 @@
 namespace engines {
 
 struct TCopyJob {
-    // A file path, or a whole drive written as its letter twice (drive C is "CC").
+    // A file path, or a whole drive written as its letter twice (drive C is "CC"; IsDriveSide).
     ShortString Source;
     ShortString Target;
     // Bytes for file jobs, sectors for disk-image jobs; where a resume begins.
@@ -36,7 +36,8 @@ using CopyJobBytes = std::array<std::uint8_t, CopyJobRecordSize>;
 CopyJobBytes pack(const TCopyJob& job);
 TCopyJob unpackCopyJob(std::span<const std::uint8_t, CopyJobRecordSize> bytes);
 
-// True when a side of a job names a whole drive: its first two characters are equal.
+// True when a side of a job names a whole drive: exactly two equal letters A to Z (in either
+// case, the same case twice). Every other text is a file path.
 bool IsDriveSide(const ShortString& side);
 
 // A side naming drive `letter`: the letter written twice.

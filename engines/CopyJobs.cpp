@@ -19,6 +19,7 @@
 #include "vcl/PCheck.h"
 #include "vcl/StdCtrls.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -196,6 +197,12 @@ void CopyJobs::startFile(bool resume) {
         vcl::MessageDlg(LangTexts[text::NotEnoughSpace], vcl::mtError, {vcl::mbOK});
         return;
     }
+    // A resume past the end of its source would copy nothing, count as complete and, with move
+    // ticked, delete a source whose bytes the target does not hold.
+    if (resume && CopyJob.Position > size) {
+        vcl::MessageDlg(LangTexts[text::SourceShorterThanPosition], vcl::mtError, {vcl::mbOK});
+        return;
+    }
 
     if (!resume) CopyJob.Position = 0;
     if (!confirmTargetMedium(to, false)) return;
@@ -211,7 +218,8 @@ void CopyJobs::startFile(bool resume) {
         auto file = files.open(from, os::Access::Read);
         size = file->size();
     }
-    window_.sizeLine->setCaption(LangTexts[text::SourceSize] + FormatMegabytes(size) + " Mb");
+    window_.sizeLine->setCaption(LangTexts[text::SourceSize] +
+                                 FormatMegabytes(size, os::get<os::Clock>().decimalSeparator()) + " Mb");
     CopyJob.Size = static_cast<std::uint32_t>(size);
 
     ClearMarker();
@@ -282,7 +290,10 @@ CopyJobs::LoopEnd CopyJobs::copyBlocks(os::File& source, os::File& target, std::
 }
 
 void CopyJobs::showEnd() {
-    bool powerOffRoad = powerOffTicked() && MarkerSet();
+    // The box is read once per job end: read again below, a tick or untick in between would have
+    // the medium recorded by both the watcher and the worker, or by neither.
+    powerOffAtEnd_ = powerOffTicked();
+    const bool powerOffRoad = powerOffAtEnd_ && MarkerSet();
     vcl::Synchronize([&] {
         if (powerOffRoad) window_.watcher->setEnabled(false);
         window_.start->setEnabled(true);
@@ -293,7 +304,7 @@ void CopyJobs::showEnd() {
 }
 
 void CopyJobs::powerOffOption() {
-    if (!powerOffTicked()) return;
+    if (!powerOffAtEnd_) return;
     if (MarkerSet()) pridajzaznam(window_, DriveRec, CopyJob);
     vypniPC();
 }
@@ -504,9 +515,9 @@ std::string VolumeRootOf(const std::string& path) {
     return current.empty() || current == path ? std::string() : VolumeRootOf(current);
 }
 
-std::string FormatMegabytes(std::uint64_t bytes) {
+std::string FormatMegabytes(std::uint64_t bytes, char decimal) {
     double mb = static_cast<double>(bytes) / 1048576.0;
-    if (mb == 0) return "0.00";
+    if (mb == 0) return std::string("0") + decimal + "00";
     // Two significant digits first, as the number format's precision takes them.
     int exponent = static_cast<int>(std::floor(std::log10(mb)));
     double scale = std::pow(10.0, exponent - 1);
@@ -523,7 +534,9 @@ std::string FormatMegabytes(std::uint64_t bytes) {
     } else {
         std::snprintf(text, sizeof text, "%.2f", rounded);
     }
-    return text;
+    std::string shown = text; // printed in the C locale, with a point
+    std::replace(shown.begin(), shown.end(), '.', decimal);
+    return shown;
 }
 
 std::string UpperCase(std::string text) {

@@ -55,11 +55,12 @@ class CopyJobs {
     LoopEnd copyBlocks(os::File& source, os::File& target, std::uint64_t& position, std::uint64_t size,
                        bool& applied);
     // The worker's end steps 2 to 4, on the main thread: start enabled, pause disabled and its
-    // caption back, the menu enabled. On the power-off road with the marker set the watcher is
-    // switched off first, so that it cannot also offer the medium.
+    // caption back, the menu enabled. The power-off box is read here, once per job end; on the
+    // power-off road with the marker set the watcher is switched off first, so that it cannot
+    // also offer the medium.
     void showEnd();
-    // Step 6 of the end steps: with the power-off option ticked, the marker's medium recorded and
-    // the computer powered off.
+    // Step 6 of the end steps, after showEnd: with the power-off box as showEnd read it ticked,
+    // the marker's medium recorded and the computer powered off.
     void powerOffOption();
     // A worker that cannot go on: the reason is shown and the window stays in the running state,
     // so that stop ends the job (and stores it where the page stores jobs).
@@ -73,6 +74,8 @@ class CopyJobs {
 
     JobWindow window_;
     JobFlags flags_;
+    // The power-off box as the end steps of the ending job read it (only the one worker touches it).
+    bool powerOffAtEnd_ = false;
 };
 
 // Single-file copy worker: CopyJob.Source to CopyJob.Target from CopyJob.Position to Size.
@@ -107,9 +110,9 @@ void ListFiles(const std::string& Dir, const std::string& mask, std::vector<std:
 // path, the current folder's volume for anything else.
 std::string VolumeRootOf(const std::string& path);
 
-// Megabytes as the size line shows them: two significant digits, two decimals, in scientific
-// notation from 100 on.
-std::string FormatMegabytes(std::uint64_t bytes);
+// Megabytes as the size line shows them: two significant digits, two decimals after `decimal`
+// (the user's decimal separator), in scientific notation from 100 on.
+std::string FormatMegabytes(std::uint64_t bytes, char decimal);
 
 // The progress of `position` in `size` as a percentage, to the nearest integer, halves to even.
 int ProgressOf(std::uint64_t position, std::uint64_t size);

@@ -143,7 +143,20 @@ void ImageJobs::selectionChanged() {
 bool ImageJobs::start(bool resume) {
     jobs_.waitForStoppedWorker();
     const bool driveToImage = page_.toImage->font().style() == vcl::TFontStyles{vcl::fsBold};
+    if (resume && !resumesOnItsOwnDrive(driveToImage)) return false;
     return driveToImage ? startDriveToImage(resume) : startImageToDrive(resume);
+}
+
+// A resumed job acts on the drive it names or on none. A drive that is not there today (a stick
+// unplugged, or back under another letter) leaves the drive box at the drive it showed before,
+// and that drive must never be read or written in its place.
+bool ImageJobs::resumesOnItsOwnDrive(bool driveToImage) {
+    const ShortString& side = driveToImage ? CopyJob.Source : CopyJob.Target;
+    const char chosen = upperChar(jobs_.window().drive->drive());
+    if (IsDriveSide(side) && upperChar(side[0]) == chosen) return true;
+    const std::string named = IsDriveSide(side) ? std::string{upperChar(side[0]), ':'} : std::string();
+    vcl::MessageDlg(LangTexts[text::JobDriveMissing] + named, vcl::mtInformation, {vcl::mbOK});
+    return false;
 }
 
 // Asks once for every damaged-media record that lists the medium of drive `letter`; false when

@@ -54,6 +54,7 @@ class ImageJobs {
     bool startDriveToImage(bool resume);
     bool startImageToDrive(bool resume);
     bool confirmMediumToWrite(char letter);
+    bool resumesOnItsOwnDrive(bool driveToImage);
 
     CopyJobs& jobs_;
     ImagePage page_;

@@ -2,6 +2,7 @@
 
 #include "app/Program.h"
 #include "engines/Texts.h"
+#include "os/Clock.h"
 #include "os/Files.h"
 #include "os/Seam.h"
 #include "vcl/Dialogs.h"
@@ -9,6 +10,7 @@
 #include "vcl/Lists.h"
 #include "vcl/StdCtrls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,10 +22,6 @@ namespace engines {
 using app::LangTexts;
 
 namespace {
-
-bool isPath(const std::string& side) {
-    return side.size() >= 3 && side[1] == ':' && side[2] == '\\';
-}
 
 bool asked(int textIndex) {
     return vcl::MessageDlg(LangTexts[textIndex], vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) == vcl::mrYes;
@@ -90,7 +88,7 @@ ShortString savedSide(const std::string& field, const ShortString& loaded, const
 
 } // namespace
 
-std::string GeneralMegabytes(std::uint64_t bytes) {
+std::string GeneralMegabytes(std::uint64_t bytes, char decimal) {
     const double mb = static_cast<double>(bytes) / 1048576.0;
     if (mb == 0) return "0";
     char text[32];
@@ -101,36 +99,46 @@ std::string GeneralMegabytes(std::uint64_t bytes) {
         digits.pop_back();
     if (exponent >= 3 || mb < 0.00001) {
         std::string out = digits.substr(0, 1);
-        if (digits.size() > 1) out += "." + digits.substr(1);
+        if (digits.size() > 1) out += decimal + digits.substr(1);
         std::snprintf(text, sizeof text, "E%s%03d", exponent < 0 ? "-" : "", std::abs(exponent));
         return out + text;
     }
-    if (exponent < 0) return "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    if (exponent < 0) {
+        std::string out{'0', decimal};
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        return out + digits;
+    }
     const auto whole = static_cast<std::size_t>(exponent) + 1;
     if (digits.size() <= whole) return digits + std::string(whole - digits.size(), '0');
-    return digits.substr(0, whole) + "." + digits.substr(whole);
+    return digits.substr(0, whole) + decimal + digits.substr(whole);
 }
 
 bool SideMissing(const std::string& side) {
-    return isPath(side) && !os::get<os::Files>().fileExists(side);
+    return !IsDriveSide(side) && !os::get<os::Files>().fileExists(side);
 }
 
-std::string JobState(const TCopyJob& job) {
-    auto& files = os::get<os::Files>();
-    std::string state;
-    auto add = [&](int textIndex) { state += (state.empty() ? "" : ", ") + LangTexts[textIndex]; };
-    if (!files.fileExists(job.Source))
-        add(text::StateSourceMissing);
+std::vector<int> JobStateEntries(const TCopyJob& job) {
+    std::vector<int> state;
+    if (SideMissing(job.Source))
+        state.push_back(text::StateSourceMissing);
     else if (sizeOf(job.Source) != job.Size)
-        add(text::StateSourceChanged);
-    if (!files.fileExists(job.Target)) {
-        add(text::StateTargetMissing);
+        state.push_back(text::StateSourceChanged);
+    if (SideMissing(job.Target)) {
+        state.push_back(text::StateTargetMissing);
     } else {
         // A stopped copy stands one block past its position; the three block sizes are accepted.
         const std::uint64_t size = sizeOf(job.Target), at = job.Position;
-        if (size != at + 2048 && size != at + 1024 && size != at + 512) add(text::StateTargetMismatch);
+        if (size != at + 2048 && size != at + 1024 && size != at + 512)
+            state.push_back(text::StateTargetMismatch);
     }
-    if (state.empty()) add(text::StateInOrder);
+    if (state.empty()) state.push_back(text::StateInOrder);
+    return state;
+}
+
+std::string JobState(const TCopyJob& job) {
+    std::string state;
+    for (int entry : JobStateEntries(job))
+        state += (state.empty() ? "" : ", ") + LangTexts[entry];
     return state;
 }
 
@@ -158,8 +166,9 @@ void ShowSelectedJob(const JobListPage& page) {
         }
         return;
     }
-    page.sizes->setCaption(LangTexts[text::FileJobSizes] + GeneralMegabytes(job.Size) + " Mb / " +
-                           GeneralMegabytes(job.Position) + " Mb");
+    const char decimal = os::get<os::Clock>().decimalSeparator();
+    page.sizes->setCaption(LangTexts[text::FileJobSizes] + GeneralMegabytes(job.Size, decimal) + " Mb / " +
+                           GeneralMegabytes(job.Position, decimal) + " Mb");
     page.state->setCaption(LangTexts[text::StatePrefix] + JobState(job));
     page.source->setText(job.Source);
     page.target->setText(job.Target);
@@ -176,18 +185,21 @@ void ContinueSelectedJob(const JobListPage& page) {
         if (asked(text::AskTargetGone)) DeleteSelectedJob(page, true);
         return;
     }
-    // The state as the page shows it, after the prefix of entry 68 (7 characters in every language).
-    const std::string& shown = page.state->caption();
-    const std::string state = shown.size() > 7 ? shown.substr(7) : std::string();
-    if (isPath(source) && state == LangTexts[text::StateSourceChanged]) {
-        if (sizeOf(source) < job.Position) {
-            if (asked(text::AskSourceShrunk)) DeleteSelectedJob(page, true);
-            return;
+    if (!IsDriveSide(source) && !IsDriveSide(target)) {
+        // Each difference is asked about on its own, from the files as they are now: a state of
+        // two differences must not let a resume past the end of a shrunken source count as
+        // complete (and, with move ticked, delete the source).
+        const std::vector<int> state = JobStateEntries(job);
+        auto shows = [&](int entry) { return std::find(state.begin(), state.end(), entry) != state.end(); };
+        if (shows(text::StateSourceChanged)) {
+            if (sizeOf(source) < job.Position) {
+                if (asked(text::AskSourceShrunk)) DeleteSelectedJob(page, true);
+                return;
+            }
+            if (!asked(text::AskSourceChanged)) return;
         }
-        if (!asked(text::AskSourceChanged)) return;
+        if (shows(text::StateTargetMismatch) && !asked(text::AskTargetMismatch)) return;
     }
-    if (isPath(target) && state == LangTexts[text::StateTargetMismatch] && !asked(text::AskTargetMismatch))
-        return;
 
     // The job stays in the list until its start has begun the worker: a start that refuses, or
     // whose question is answered No, must not cost the user the point reached.

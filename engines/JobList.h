@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vcl {
 class TCheckListBox;
@@ -52,13 +53,17 @@ void DeleteSelectedJob(const JobListPage& page, bool reopen);
 inline constexpr int MaxJobsForDelete = 100;
 
 // x / 1048576 in the general number format with 3 significant digits: trailing zeros dropped,
-// exponent form (at least 3 exponent digits) from 1000 on and below 0.00001.
-std::string GeneralMegabytes(std::uint64_t bytes);
+// exponent form (at least 3 exponent digits) from 1000 on and below 0.00001, `decimal` (the
+// user's decimal separator) before the decimals.
+std::string GeneralMegabytes(std::uint64_t bytes, char decimal);
 
-// The state of a file job: LangTexts entries joined by ", ".
+// The state of a file job: the LangTexts entries of what differs, in the order they are shown.
+std::vector<int> JobStateEntries(const TCopyJob& job);
+// The same entries' texts joined by ", ".
 std::string JobState(const TCopyJob& job);
 
-// A side is missing when it begins with a drive letter and ":\" but names no existing file.
+// A file side is missing when it names no existing file, whatever form its path has (a drive
+// letter, a network path, forward slashes, a relative path); a drive side is never missing.
 bool SideMissing(const std::string& side);
 
 } // namespace engines

@@ -51,12 +51,13 @@ constexpr int MediumToWriteListed = 178;
 constexpr int ImageExists = 179;
 constexpr int AudioCdNotImaged = 223;
 constexpr int VolumeTooLargeForImage = 229;
+constexpr int JobDriveMissing = 280; // followed by the drive ("G:"): a resume finds it not present
 
 // The finish-copying page.
 constexpr int SourceField = 65;
 constexpr int TargetField = 66;
 constexpr int FileJobSizes = 67;
-constexpr int StatePrefix = 68; // 7 characters in every language: the state is read back after it
+constexpr int StatePrefix = 68; // Label3's prefix of the state (7 characters in every language)
 constexpr int StateInOrder = 69;
 constexpr int StateSourceMissing = 70;
 constexpr int StateTargetMissing = 71;
@@ -71,5 +72,6 @@ constexpr int AskSourceChanged = 187;
 constexpr int AskTargetMismatch = 188;
 constexpr int AskSourceShrunk = 189;
 constexpr int TooManyJobsToDelete = 230;
+constexpr int SourceShorterThanPosition = 281; // the single-file resume refused
 
 } // namespace engines::text

@@ -1,5 +1,5 @@
 // The date and time of day, as date-time values (days since 30 December 1899, the time of day
-// as the fraction), and the system's formats for showing them.
+// as the fraction), and the user's regional formats for showing them and numbers.
 #pragma once
 
 #include <string>
@@ -15,6 +15,8 @@ class Clock {
     virtual std::string shortDate(double when) = 0;
     // The time of day of `when` in the user's long time format.
     virtual std::string longTime(double when) = 0;
+    // The character between the whole part and the decimals of a number in the user's format.
+    virtual char decimalSeparator() = 0;
 };
 
 } // namespace os

@@ -43,11 +43,12 @@ class FakePower : public Power {
     std::atomic<int> powerOffs_{0};
 };
 
-// A clock that stands still at `time` until a test moves it; dates print as dd.mm.yyyy and
-// times as hh:mm:ss.
+// A clock that stands still at `time` until a test moves it; dates print as dd.mm.yyyy, times
+// as hh:mm:ss, and numbers with a decimal comma, as in the program's first languages.
 class FakeClock : public Clock {
   public:
     std::atomic<double> time{46372.5}; // 16 December 2026, 12:00:00
+    std::atomic<char> decimal{','};
 
     double now() override { return time; }
     std::string shortDate(double when) override {
@@ -66,6 +67,7 @@ class FakeClock : public Clock {
                       seconds % 60);
         return text;
     }
+    char decimalSeparator() override { return decimal; }
 
   private:
     static void civil(long days, int& y, int& m, int& d) {

@@ -1,4 +1,4 @@
-// The clock and the user's date and time formats over Win32.
+// The clock and the user's date, time and number formats over Win32.
 #include <windows.h>
 
 #include "os/Clock.h"
@@ -45,6 +45,12 @@ class Win32Clock : public Clock {
         char text[128];
         int n = GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &time, nullptr, text, sizeof text);
         return n > 0 ? std::string(text, n - 1) : std::string();
+    }
+    char decimalSeparator() override {
+        // Read at every use, so a change in the regional settings shows without a restart.
+        char text[8];
+        int n = GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, text, sizeof text);
+        return n > 1 ? text[0] : '.';
     }
 };
 

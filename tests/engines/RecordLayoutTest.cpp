@@ -80,13 +80,18 @@ TEST(CopyJobRecord, CharactersPastTheLengthByteAreIgnored) {
     EXPECT_EQ(unpackCopyJob(b), job);
 }
 
-TEST(CopyJobRecord, ASideIsADriveWhenItsFirstTwoCharactersAreEqual) {
+// The records written before keep their meaning: a drive was always stored as its letter twice.
+// Other texts that begin with two equal characters are paths.
+TEST(CopyJobRecord, ASideIsADriveOnlyWhenItIsALetterWrittenTwice) {
     struct Case {
         const char* side;
         bool drive;
     };
-    for (auto c : {Case{"CC", true}, Case{"aa", true}, Case{"D:\\c.ima", false}, Case{"C", false},
-                   Case{"", false}, Case{"\\\\server\\share\\x", true}, Case{"Cc", false}}) {
+    for (auto c :
+         {Case{"CC", true}, Case{"aa", true}, Case{"ZZ", true}, Case{"D:\\c.ima", false}, Case{"C", false},
+          Case{"", false}, Case{"\\\\server\\share\\x", false}, Case{"\\\\", false}, Case{"..\\x.bin", false},
+          Case{"..", false}, Case{"CCC", false}, Case{"EE\\a.txt", false}, Case{"11", false},
+          Case{"@@", false}, Case{"[[", false}, Case{"Cc", false}}) {
         EXPECT_EQ(IsDriveSide(c.side), c.drive) << c.side;
     }
 }

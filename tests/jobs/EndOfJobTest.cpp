@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace jobs_test;
 namespace text = engines::text;
 
@@ -14,11 +17,25 @@ namespace {
 
 class EndOfJob : public JobsFixture {
   protected:
-    // A copy from E: (serial 0x5678, label DATA) with one unreadable block, run to its end.
-    void damagedCopy() {
+    // Runs what the worker posts, one call after another, until it has shown its end (the pause
+    // button disabled); the worker then waits for its next call to be run.
+    bool runUntilTheEndShows() {
+        for (int i = 0; i < 30000; ++i) {
+            vcl::runPostedCalls();
+            if (!form->SpeedButton14->enabled()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    // A copy from E: (serial 0x5678, label DATA) with one unreadable block, started.
+    void startDamagedCopy() {
         files.addFile("E:\\src.bin", patterned(2000)).markUnreadable("E:\\src.bin", 600, 1);
         fillCopyPage("E:\\src.bin", "C:\\out.bin");
         ASSERT_TRUE(form->SpeedButton13->handleClick());
+    }
+    // The same, run to its end.
+    void damagedCopy() {
+        startDamagedCopy();
         finish();
     }
 };
@@ -151,6 +168,53 @@ TEST_F(EndOfJob, ThePowerOffRoadAddsTheMediumOnceAndPowersOff) {
     EXPECT_TRUE(files.has(Dir + "\\temp")) << "the worker's scratch file stays";
     EXPECT_EQ(power.privilegeRequests(), 1) << "Windows XP is of the NT family";
     EXPECT_EQ(power.powerOffs(), 1);
+}
+
+// The watcher may tick at any moment after the worker has shown its end, also before the worker
+// has recorded the medium: on the power-off road it must find itself switched off already.
+TEST_F(EndOfJob, AWatcherTickRightAfterTheEndShowedCannotRecordTheMediumASecondTime) {
+    form->checkbox6->setChecked(true);
+    startDamagedCopy();
+    ASSERT_TRUE(runUntilTheEndShows());
+    tickWatcher();
+    finish();
+    EXPECT_TRUE(texts().empty()) << texts().front();
+    EXPECT_EQ(listedMedia(),
+              (std::vector<engines::TDriveRecord>{{"22136", "DATA", langText(text::PowerOffNote)}}));
+    EXPECT_EQ(power.powerOffs(), 1);
+}
+
+// The power-off box is read once when the job ends: a tick or untick after that neither has the
+// medium recorded twice (by the watcher and by the worker) nor not at all, and the computer is
+// powered off exactly when the box read at the end says so.
+TEST_F(EndOfJob, ThePowerOffBoxIsReadOncePerJobEnd) {
+    struct Case {
+        const char* name;
+        bool tickedAtTheEnd;
+        engines::TDriveRecord recorded;
+        int powerOffs;
+    } cases[] = {
+        {"ticked at the end, unticked after", true, {"22136", "DATA", langText(text::PowerOffNote)}, 1},
+        {"unticked at the end, ticked after", false, {"22136", "DATA", ""}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        files.addFile(DrivePath, "");
+        files.deleteFile("C:\\out.bin");
+        backend.clearRecords();
+        const int powerOffsBefore = power.powerOffs();
+        form->checkbox6->setChecked(c.tickedAtTheEnd);
+        startDamagedCopy();
+        ASSERT_TRUE(runUntilTheEndShows());
+        form->checkbox6->setChecked(!c.tickedAtTheEnd);
+        if (!c.tickedAtTheEnd) backend.answerMessages({vcl::mrYes}); // the watcher's offer
+        tickWatcher();
+        finish();
+        tickWatcher();
+        EXPECT_EQ(listedMedia(), std::vector<engines::TDriveRecord>{c.recorded});
+        EXPECT_EQ(power.powerOffs() - powerOffsBefore, c.powerOffs);
+        EXPECT_TRUE(backend.unexpected().empty()) << backend.unexpected().front();
+    }
 }
 
 TEST_F(EndOfJob, PowerOffIsSkippedWhenThePrivilegeIsRefusedAndAskedForNothingOn9x) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace jobs_test;
 namespace text = engines::text;
 
@@ -166,7 +168,7 @@ TEST_F(StartChecks, TheStartShowsTheSizeAndStampsANewJob) {
     fillCopyPage("E:\\src.bin", "C:\\out.bin");
     clock.time = 46100.75;
     press();
-    EXPECT_EQ(form->Label4->caption(), langText(text::SourceSize) + "1.50 Mb");
+    EXPECT_EQ(form->Label4->caption(), langText(text::SourceSize) + "1,50 Mb") << "the user's decimal comma";
     EXPECT_EQ(engines::CopyJob.StartDate, 46100.0);
     EXPECT_EQ(engines::CopyJob.StartTime, 0.75);
     EXPECT_TRUE(form->Timer2->enabled());
@@ -188,6 +190,10 @@ TEST(Megabytes, TwoSignificantDigitsTwoDecimalsScientificFromAHundred) {
         {100 * 1048576ull, "1E02"},
         {2047 * 1048576ull, "2E03"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(engines::FormatMegabytes(c.bytes), c.text) << c.bytes;
+    for (const auto& c : cases) {
+        EXPECT_EQ(engines::FormatMegabytes(c.bytes, '.'), c.text) << c.bytes;
+        std::string comma = c.text;
+        std::replace(comma.begin(), comma.end(), '.', ',');
+        EXPECT_EQ(engines::FormatMegabytes(c.bytes, ','), comma) << c.bytes;
+    }
 }

@@ -264,6 +264,8 @@ TEST_F(ImageFixture, AResumeWritesOnFromTheStoredPositionAndKeepsWhatIsBefore) {
     const std::string before(64 * SectorBytes, 'k');
     files.addFile(ImagePath, before + std::string(10, 'x'));
     imagePage();
+    engines::CopyJob.Source = "EE"; // the job as the job list loads it
+    engines::CopyJob.Target = ImagePath;
     engines::CopyJob.Position = 64;
     backend.answerMessages({vcl::mrYes});
     form->Imagg(form->SpeedButton5);
@@ -277,11 +279,15 @@ TEST_F(ImageFixture, AResumeAtOrPastTheSizeReadsNothingAndEndsAtOnce) {
     for (std::uint32_t position : {100u, 128u, 4096u}) {
         files.addFile(ImagePath, "as it was");
         imagePage();
+        engines::CopyJob.Source = "EE";
+        engines::CopyJob.Target = ImagePath;
         engines::CopyJob.Position = position;
+        backend.clearRecords();
         backend.answerMessages({vcl::mrYes});
         const auto logBefore = volumes.log().size();
         form->Imagg(form->SpeedButton5);
         finish();
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(179)}) << "the resume started";
         EXPECT_EQ(files.contents(ImagePath), "as it was");
         for (std::size_t i = logBefore; i < volumes.log().size(); ++i)
             EXPECT_NE(volumes.log()[i].rfind("read", 0), 0u) << volumes.log()[i];

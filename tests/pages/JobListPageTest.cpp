@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace pages_test;
 
 namespace {
@@ -68,8 +70,12 @@ TEST(JobListSizes, MegabytesInTheGeneralFormatWithThreeSignificantDigits) {
         {10, "9.54E-006"},
         {11, "0.0000105"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(engines::GeneralMegabytes(c.bytes), c.shown) << c.bytes;
+    for (const auto& c : cases) {
+        EXPECT_EQ(engines::GeneralMegabytes(c.bytes, '.'), c.shown) << c.bytes;
+        std::string comma = c.shown;
+        std::replace(comma.begin(), comma.end(), '.', ',');
+        EXPECT_EQ(engines::GeneralMegabytes(c.bytes, ','), comma) << c.bytes;
+    }
 }
 
 TEST_F(JobListFixture, AFileJobShowsItsSizesItsStateAndItsPaths) {
@@ -77,11 +83,16 @@ TEST_F(JobListFixture, AFileJobShowsItsSizesItsStateAndItsPaths) {
     files.addFile("C:\\data\\dst.bin", std::string(1000 + 1024, 'd'));
     store({fileJob("C:\\data\\src.bin", "C:\\data\\dst.bin", 1000, 3000)});
     openList();
-    EXPECT_EQ(form->Label2->caption(), langText(67) + "0.00286 Mb / 0.000954 Mb");
+    EXPECT_EQ(form->Label2->caption(), langText(67) + "0,00286 Mb / 0,000954 Mb")
+        << "the user's decimal comma";
     EXPECT_EQ(form->Label3->caption(), "State: " + langText(69));
     EXPECT_EQ(form->LabeledEdit1->text(), "C:\\data\\src.bin");
     EXPECT_EQ(form->LabeledEdit2->text(), "C:\\data\\dst.bin");
     EXPECT_EQ(engines::CopyJob, fileJob("C:\\data\\src.bin", "C:\\data\\dst.bin", 1000, 3000));
+    clock.decimal = '.';
+    ASSERT_TRUE(form->CheckListBox1->handleClick());
+    EXPECT_EQ(form->Label2->caption(), langText(67) + "0.00286 Mb / 0.000954 Mb")
+        << "the user's decimal point";
 }
 
 TEST_F(JobListFixture, TheStateNamesEveryDifferenceAndTheirCombinations) {
@@ -151,7 +162,14 @@ TEST_F(JobListFixture, ContinueAsksItsQuestionsAndEachAnswerDoesWhatItSays) {
         {"source changed, yes", 2000, 512, 3000, {vcl::mrYes, vcl::mrYes}, {187, 63}, false, true},
         {"target off, no", 3000, 5, 3000, {vcl::mrNo}, {188}, true, false},
         {"target off, yes", 3000, 5, 3000, {vcl::mrYes, vcl::mrYes}, {188, 63}, false, true},
-        {"two differences: no question of its own", 2000, 5, 3000, {vcl::mrYes}, {63}, false, true},
+        {"two differences: each asked on its own",
+         2000,
+         5,
+         3000,
+         {vcl::mrYes, vcl::mrYes, vcl::mrYes},
+         {187, 188, 63},
+         false,
+         true},
         {"in order: the start's own question, no keeps the job",
          3000,
          512,
