@@ -7,7 +7,7 @@
 What it checks, for every file:
   - the bytes decode in the language's code page (Windows-1250 for .svk and .cze, Windows-1252
     for the others) and every line ends with CR LF (no bare LF, no CR inside a line);
-  - line counts: lang.* hold entries 0..279 (280 lines, never more than 300), manager.* exactly
+  - line counts: lang.* hold entries 0..287 (288 lines, never more than 300), manager.* exactly
     20 lines;
   - every entry the catalogue lists is non-empty in every language, and its constraints hold
     ("exactly N characters", "trailing blank", "differs from ...", "not shorter than N",
@@ -34,7 +34,7 @@ CODE_PAGES = {"svk": "cp1250", "cze": "cp1250", "eng": "cp1252",
               "spa": "cp1252", "ger": "cp1252", "fra": "cp1252"}
 MAIN = ["svk", "cze", "eng", "spa", "ger", "fra"]
 MANAGER = ["svk", "cze", "eng"]
-MAIN_LINES = 280
+MAIN_LINES = 288
 MAIN_MAX_LINES = 300
 MANAGER_LINES = 20
 MENU_ENTRIES = [0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 150]
