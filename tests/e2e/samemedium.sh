@@ -24,7 +24,11 @@ rm -f "$v_link"; ln -s "$W" "$v_link"
 zorvik=
 cleanup() {
   rm -f "$v_link"
-  [ -n "$zorvik" ] && kill "$zorvik" 2>/dev/null || true
+  # A failed run may leave the program behind a box; it is ended so that the prefix empties.
+  if [ -n "$zorvik" ]; then
+    $WINE taskkill /f /im zorvik.exe >/dev/null 2>&1 || true
+    wait "$zorvik" 2>/dev/null || true
+  fi
 }
 trap cleanup EXIT
 
@@ -50,7 +54,7 @@ for target in 'W:\' 'W:\docs\' 'V:\'; do
   box=$(vd -t 60 boxtext) || { fail "no message for the target $target"; continue; }
   expect "the refusal of $target" "$box" "$(lang 286)"
   shoot "refused-$(printf '%s' "$target" | tr -dc 'A-Za-z')"
-  vd press OK
+  vd press OK || vd press No || true
   expect "the start button after refusing $target" "$(vd enabled "$title" SpeedButton13)" 1
 done
 expect "the files of W: after the refusals" "$(sums)" "$before"
