@@ -27,6 +27,10 @@ bool transferNT(std::uint8_t drive, std::uint32_t startSector, std::uint16_t cou
     const auto length = static_cast<std::uint32_t>(bytes);
     auto volume = os::get<os::RawVolumes>().open(letter, access);
     if (!volume) return false;
+    // The last sectors of a volume may lie past the end of its file system (NTFS keeps its spare
+    // boot sector there), where a handle reaches only once it has asked for the whole volume. A
+    // refusal shows in the transfer itself.
+    volume->allowExtendedAccess();
     // A refused move shows in the transfer that follows, so its outcome is not examined.
     volume->seek(static_cast<std::uint64_t>(startSector) * info.BytesPerSector);
     std::uint32_t done = 0;

@@ -6,6 +6,7 @@
 #include "engines/EndOfJob.h"
 #include "engines/Texts.h"
 #include "os/Clock.h"
+#include "os/FileNames.h"
 #include "os/Files.h"
 #include "os/Power.h"
 #include "os/Seam.h"
@@ -53,6 +54,39 @@ std::span<std::byte> bytesOf(std::vector<std::uint8_t>& v, std::size_t n) {
 
 std::atomic_ref<std::uint32_t> jobPosition() {
     return std::atomic_ref<std::uint32_t>(CopyJob.Position);
+}
+
+// Whether two names name one file: equal as the system folds letters, equal as full paths with
+// their short names in long form, or, where both exist, one file by its volume and index. A copy
+// from one to the other would empty its own source before reading it.
+bool nameOneFile(const std::string& a, const std::string& b) {
+    auto& names = os::get<os::FileNames>();
+    if (names.sameName(a, b)) return true;
+    if (names.sameName(names.longPath(names.fullPath(a)), names.longPath(names.fullPath(b)))) return true;
+    auto first = names.identity(a), second = names.identity(b);
+    return first && second && *first != os::FileIdentity{} && *first == *second;
+}
+
+// Whether the folder lies on the medium in drive `letter`: by its letter, or, where the system
+// can say, by the volume that holds it (a SUBST or mapped letter of the same volume). A folder not
+// made yet lies where its nearest existing parent lies.
+bool folderOnMedium(const std::string& folder, char letter) {
+    auto& names = os::get<os::FileNames>();
+    std::string path = names.fullPath(folder);
+    if (path.size() >= 2 && path[1] == ':' && std::toupper(static_cast<unsigned char>(path[0])) ==
+                                                   std::toupper(static_cast<unsigned char>(letter)))
+        return true;
+    const auto medium = names.identity(std::string{letter, ':', '\\'});
+    if (!medium || medium->volumeSerial == 0) return false;
+    while (!path.empty()) {
+        if (auto held = names.identity(path)) return held->volumeSerial == medium->volumeSerial;
+        while (!path.empty() && path.back() == '\\')
+            path.pop_back();
+        auto slash = path.find_last_of('\\');
+        if (slash == std::string::npos) break;
+        path.erase(slash + 1);
+    }
+    return false;
 }
 
 } // namespace
@@ -155,7 +189,7 @@ void CopyJobs::startFile(bool resume) {
         target->setText(CopyJob.Target);
     }
     const std::string from = source->text(), to = target->text();
-    if (UpperCase(from) == UpperCase(to)) {
+    if (nameOneFile(from, to)) {
         vcl::MessageDlg(LangTexts[text::SameSourceAndTarget], vcl::mtInformation, {vcl::mbOK});
         return;
     }
@@ -314,6 +348,17 @@ void CopyJobs::reportFailure(int textIndex, const std::string& reason) {
     vcl::Queue([message] { vcl::MessageDlg(message, vcl::mtError, {vcl::mbOK}); });
 }
 
+void CopyJobs::endFailed(const std::string& message) {
+    vcl::Synchronize([&] {
+        window_.watcher->setEnabled(false);
+        window_.start->setEnabled(true);
+        window_.pause->setEnabled(false);
+        window_.pause->setCaption(LangTexts[text::Pause]);
+        window_.unlockMenu();
+    });
+    vcl::Queue([message] { vcl::MessageDlg(message, vcl::mtError, {vcl::mbOK}); });
+}
+
 // ---- single file -----------------------------------------------------------------------------
 
 void KopirovanieEex::Execute() {
@@ -398,6 +443,19 @@ void CopyJobs::startMedium() {
         vcl::MessageDlg(LangTexts[text::FolderNeedsBackslash], vcl::mtInformation, {vcl::mbOK});
         return;
     }
+    // A target on the medium being copied would have every file created anew, emptied, before it
+    // is read; the probe would already write to it.
+    if (folderOnMedium(target, window_.drive->drive())) {
+        vcl::MessageDlg(LangTexts[text::TargetOnSourceMedium], vcl::mtInformation, {vcl::mbOK});
+        return;
+    }
+    // A mask is a file pattern: a folder part would list files under a folder other than the
+    // one they are written below.
+    const std::string mask = window_.filter->mask();
+    if (mask.find_first_of("\\/:") != std::string::npos) {
+        vcl::MessageDlg(LangTexts[text::MaskWithFolder], vcl::mtInformation, {vcl::mbOK});
+        return;
+    }
     // The probe must never cost the user a file called "a": when one is there, its own
     // writability is the answer, and it is left as it is.
     const std::string probe = target + "a";
@@ -434,7 +492,7 @@ void CopyJobs::startMedium() {
     vcl::Application->setCursor(vcl::crHourGlass);
     window_.files->clearItems();
     try {
-        ListFiles(root, window_.filter->mask(), lines);
+        ListFiles(root, mask, lines);
     } catch (...) {
         vcl::Application->setCursor(vcl::crDefault);
         throw;
@@ -542,6 +600,13 @@ std::string FormatMegabytes(std::uint64_t bytes, char decimal) {
 std::string UpperCase(std::string text) {
     for (char& c : text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string FillIn(std::string text, const std::string& first, const std::string& second) {
+    for (auto [place, value] : {std::pair{"%1", &first}, std::pair{"%2", &second}})
+        for (auto at = text.find(place); at != std::string::npos; at = text.find(place, at + value->size()))
+            text.replace(at, 2, *value);
     return text;
 }
 

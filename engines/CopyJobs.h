@@ -65,6 +65,11 @@ class CopyJobs {
     // A worker that cannot go on: the reason is shown and the window stays in the running state,
     // so that stop ends the job (and stores it where the page stores jobs).
     void reportFailure(int textIndex, const std::string& reason);
+    // A job that had to end short of its work through no fault of its source (a drive that
+    // refused the writes): the end steps 2 to 4 with the watcher off, so that nothing reports
+    // the job as done or offers its source as damaged, then the message. No medium is recorded
+    // and the computer stays on, so that the message is read.
+    void endFailed(const std::string& message);
 
     bool moveTicked() const;
     bool powerOffTicked() const;
@@ -113,6 +118,9 @@ std::string VolumeRootOf(const std::string& path);
 // Megabytes as the size line shows them: two significant digits, two decimals after `decimal`
 // (the user's decimal separator), in scientific notation from 100 on.
 std::string FormatMegabytes(std::uint64_t bytes, char decimal);
+
+// A language text with its places %1 and %2 filled in.
+std::string FillIn(std::string text, const std::string& first, const std::string& second);
 
 // The progress of `position` in `size` as a percentage, to the nearest integer, halves to even.
 int ProgressOf(std::uint64_t position, std::uint64_t size);

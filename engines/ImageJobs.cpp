@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -58,8 +59,9 @@ std::uint32_t jobSectors(std::uint64_t sectors) {
 }
 
 // The step loop of both workers, from CopyJob.Position to `size`: the protocol's tests, one step
-// of up to 32 sectors (`step(first, count)`), Position advanced by a whole step, the gauge.
-// True when the position reached the size, false at the stop request.
+// of up to 32 sectors (`step(first, count)`, false when the job cannot go on), Position advanced
+// by a whole step, the gauge. True when the position reached the size, false at the stop request
+// or a step that could not go on.
 template <class Step> bool runSteps(CopyJobs& jobs, std::uint32_t size, bool& applied, Step step) {
     std::uint64_t position = jobPosition().load();
     int shown = -1;
@@ -76,7 +78,7 @@ template <class Step> bool runSteps(CopyJobs& jobs, std::uint32_t size, bool& ap
             continue;
         }
         const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(ImageStep, size - position));
-        step(static_cast<std::uint32_t>(position), count);
+        if (!step(static_cast<std::uint32_t>(position), count)) return false;
         position += ImageStep;
         jobPosition().store(static_cast<std::uint32_t>(position));
         const int progress = position >= size ? 100 : ProgressOf(position, size);
@@ -271,10 +273,21 @@ bool ImageJobs::startImageToDrive(bool resume) {
 
 std::uint64_t VolumeSectors(char letter, const disk::TDriveInfo& info) {
     if (info.BytesPerSector == 0) return 0;
+    const std::uint64_t fileSystem = info.TotalClusters * info.SectorsPerCluster;
+    auto& raw = os::get<os::RawVolumes>();
     // The clusters cover the file system's data area only; on FAT the sectors after the last
     // whole cluster would be missing from the image.
-    if (auto length = os::get<os::RawVolumes>().volumeLength(letter)) return *length / info.BytesPerSector;
-    return info.TotalClusters * info.SectorsPerCluster;
+    const auto length = raw.volumeLength(letter);
+    if (!length) return fileSystem;
+    const std::uint64_t sectors = *length / info.BytesPerSector;
+    // Past the file system's end a volume is read only by a handle allowed the whole volume;
+    // where the system refuses that, those sectors would all come back as filler and offer a
+    // healthy medium as damaged, so the image ends with the file system.
+    if (sectors > fileSystem) {
+        auto volume = raw.open(letter, os::VolumeAccess::Read);
+        if (!volume || !volume->allowExtendedAccess()) return fileSystem;
+    }
+    return sectors;
 }
 
 void FillSector(std::span<std::uint8_t> sector) {
@@ -310,6 +323,15 @@ void readFileSectorBySector(os::File& image, std::uint64_t firstByte, std::uint3
     }
 }
 
+// After a step that the drive refused: each sector written alone, so that only the first one the
+// drive does not take is named. Nothing when every sector went in this time.
+std::optional<std::uint32_t> firstRefusedSector(std::uint8_t drive, std::uint32_t first, std::uint32_t count,
+                                                std::uint32_t bytesPerSector, const std::uint8_t* data) {
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (!disk::WriteSectors(drive, first + i, 1, data + std::size_t{i} * bytesPerSector, bytesPerSector)) return first + i;
+    return std::nullopt;
+}
+
 } // namespace
 
 // ---- the workers -------------------------------------------------------------------------------
@@ -332,6 +354,7 @@ void ImageEx::Execute() {
                 readSectorBySector(drive, first, count, bytesPerSector, step);
             }
             image->write(std::as_bytes(step));
+            return true;
         });
     } catch (const os::InOutError& error) {
         // What was written stays; the window stays running, so stop stores the job for a resume.
@@ -349,6 +372,9 @@ void ImageRaw::Execute() {
     bool applied = jobs_.flags().idleTicked();
     const auto [letter, file, info, bytesPerSector, drive] = beginWorker(jobs_.window());
     auto& files = os::get<os::Files>();
+    // Where the job had to end short: the sector from which the drive refused the writes, or the
+    // first sector that the image, shorter now than when the job began, no longer held.
+    std::optional<std::uint32_t> refusedAt, shrankAt;
     try {
         auto image = files.open(file, os::Access::Read);
         const std::uint32_t size = bytesPerSector == 0 ? 0 : jobSectors(image->size() / bytesPerSector);
@@ -365,15 +391,28 @@ void ImageRaw::Execute() {
                 SetMarker();
                 readFileSectorBySector(*image, firstByte, count, bytesPerSector, step);
             } else if (*read < step.size()) {
-                sectors = static_cast<std::uint32_t>(*read / bytesPerSector); // the file shrank meanwhile
+                sectors = static_cast<std::uint32_t>(*read / bytesPerSector);
+                shrankAt = first + sectors;
             }
             if (sectors != 0 &&
                 !disk::WriteSectors(drive, first, static_cast<std::uint16_t>(sectors), buffer.data(),
                                     std::size_t{sectors} * bytesPerSector))
-                SetMarker();
+                refusedAt = firstRefusedSector(drive, first, sectors, bytesPerSector, buffer.data());
+            return !refusedAt && !shrankAt;
         });
     } catch (const os::InOutError& error) {
         jobs_.reportFailure(text::JobCannotGoOn, error.what());
+        return;
+    }
+    // A drive that could not be written is no damaged source: the job ends with what went wrong
+    // and where, not as complete, and its image's medium is neither offered nor recorded.
+    const std::string driveName{letter, ':'};
+    if (refusedAt) {
+        jobs_.endFailed(FillIn(LangTexts[text::DriveNotWritten], driveName, std::to_string(*refusedAt)));
+        return;
+    }
+    if (shrankAt) {
+        jobs_.endFailed(FillIn(LangTexts[text::ImageShrank], driveName, std::to_string(*shrankAt)));
         return;
     }
     jobs_.showEnd();

@@ -33,6 +33,10 @@ constexpr int JobCannotGoOn = 225; // followed by the error; a stored job can be
 constexpr int SourceTooLarge = 226;
 constexpr int MediumCopyCannotGoOn = 227; // followed by the error; a whole-medium job ends
 constexpr int TooManyRecordsToDelete = 228;
+constexpr int DriveNotWritten = 284;     // %1 the drive, %2 the sector from which writing failed
+constexpr int ImageShrank = 285;         // %1 the drive, %2 the first sector the image no longer held
+constexpr int TargetOnSourceMedium = 286;
+constexpr int MaskWithFolder = 287;
 
 // The disk-image page and its start.
 constexpr int ImageFileLabel = 54; // Label2, drive to image file

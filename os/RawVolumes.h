@@ -21,6 +21,10 @@ class RawVolume {
     // Writes length bytes at the current offset; `done` is what the system took.
     // False when the system reported the write as failed.
     virtual bool write(const void* buffer, std::uint32_t length, std::uint32_t& done) = 0;
+    // Asks that this handle may reach every sector of the volume, also those past the end of
+    // the file system on it (NTFS keeps a copy of its boot sector there); false when the system
+    // refused, and then transfers past the file system's end fail.
+    virtual bool allowExtendedAccess() = 0;
 };
 
 class RawVolumes {

@@ -63,6 +63,16 @@ FakeDrive& FakeDrive::markUnreadable(std::uint64_t offset, std::uint64_t length)
     return *this;
 }
 
+FakeDrive& FakeDrive::setFileSystemLength(std::uint64_t bytes) {
+    fileSystemLength_ = bytes;
+    return *this;
+}
+
+FakeDrive& FakeDrive::refuseExtendedAccess() {
+    extendedRefused_ = true;
+    return *this;
+}
+
 FakeDrive& FakeDrive::removeMedium() {
     medium_ = false;
     return *this;
@@ -148,7 +158,7 @@ class FakeVolumeHandle : public RawVolume {
         drives_.note("read " + std::to_string(length));
         done = 0;
         FakeDrive* d = drives_.find(letter_);
-        if (!d || !d->medium_ || access_ != VolumeAccess::Read) return false;
+        if (!d || !d->medium_ || access_ != VolumeAccess::Read || beyondFileSystem(*d, length)) return false;
         const std::uint64_t n = std::min<std::uint64_t>(length, available(*d));
         if (d->unreadable(position_, n)) return false;
         auto* out = static_cast<std::byte*>(buffer);
@@ -164,7 +174,9 @@ class FakeVolumeHandle : public RawVolume {
         drives_.note("write " + std::to_string(length));
         done = 0;
         FakeDrive* d = drives_.find(letter_);
-        if (!d || !d->medium_ || !d->writable_ || access_ != VolumeAccess::Write) return false;
+        if (!d || !d->medium_ || !d->writable_ || access_ != VolumeAccess::Write ||
+            beyondFileSystem(*d, length))
+            return false;
         const std::uint64_t n = std::min<std::uint64_t>(length, available(*d));
         const auto* in = static_cast<const std::byte*>(buffer);
         for (std::uint64_t i = 0; i < n; ++i)
@@ -174,15 +186,27 @@ class FakeVolumeHandle : public RawVolume {
         return true;
     }
 
+    bool allowExtendedAccess() override {
+        std::lock_guard<std::recursive_mutex> guard(drives_.lock_);
+        drives_.note("extended");
+        FakeDrive* d = drives_.find(letter_);
+        extended_ = d && !d->extendedRefused_;
+        return extended_;
+    }
+
   private:
     std::uint64_t available(const FakeDrive& d) const {
         return position_ < d.size_ ? d.size_ - position_ : 0;
+    }
+    bool beyondFileSystem(const FakeDrive& d, std::uint64_t length) const {
+        return !extended_ && d.fileSystemLength_ && position_ + length > *d.fileSystemLength_;
     }
 
     FakeDrives& drives_;
     char letter_;
     VolumeAccess access_;
     std::uint64_t position_ = 0;
+    bool extended_ = false;
 };
 
 // ---- FakeDrives ---------------------------------------------------------------------

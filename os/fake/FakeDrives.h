@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ class FakeDrive {
     FakeDrive& setBytes(std::uint64_t offset, const std::vector<std::byte>& bytes);
     // Reads that touch [offset, offset + length) fail as on a damaged medium.
     FakeDrive& markUnreadable(std::uint64_t offset, std::uint64_t length);
+    // The file system on the volume ends after `bytes`: a handle reaches past it only once it
+    // has asked for extended access, as on an NTFS volume of the NT family.
+    FakeDrive& setFileSystemLength(std::uint64_t bytes);
+    // The system refuses extended access (as where the file system does not know the call).
+    FakeDrive& refuseExtendedAccess();
     // The drive stays but answers no query and reads nothing, like an empty floppy drive.
     FakeDrive& removeMedium();
     // Every write is refused, as on a write-protected or pulled medium; reads go on.
@@ -63,6 +69,8 @@ class FakeDrive {
     bool bytesGiven_ = false; // by setSpaceInBytes rather than from the geometry
     VolumeBytes bytes_;
     std::uint64_t size_ = 0;
+    std::optional<std::uint64_t> fileSystemLength_;
+    bool extendedRefused_ = false;
     std::map<std::uint64_t, std::array<std::byte, kPage>> pages_;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> unreadable_; // [begin, end)
     int opens_ = 0;
@@ -76,7 +84,7 @@ class FakeDrives : public Volumes, public RawVolumes {
     // Every volume opened, on every drive.
     int opens() const;
     // What was asked, in order: "identity C:\", "bytes C:\", "clusters C:\", "open c: read",
-    // "seek 0x200", "read 512", "write 512", "length c:".
+    // "seek 0x200", "read 512", "write 512", "extended", "length c:".
     std::vector<std::string> log() const;
     std::string toString() const;
 

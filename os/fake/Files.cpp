@@ -1,6 +1,7 @@
 #include "os/fake/Files.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <sstream>
 
@@ -85,11 +86,119 @@ class FakeFile : public File {
 
 FakeFiles::FakeFiles() = default;
 
-std::string FakeFiles::key(const std::string& path) {
-    std::string k = path;
-    for (char& c : k) {
-        if (c == '/') c = '\\';
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+namespace {
+
+char upperAscii(char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+void appendUtf8(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// The upper case of a letter of Latin-1 or Latin Extended-A.
+unsigned upperOf(unsigned cp) {
+    if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) return cp - 0x20;
+    if (cp == 0xFF) return 0x178;
+    if ((cp >= 0x100 && cp <= 0x137) || (cp >= 0x14A && cp <= 0x177)) return cp & ~1u;
+    if ((cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E)) return (cp & 1u) ? cp : cp - 1;
+    return cp;
+}
+
+} // namespace
+
+std::string FoldCase(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
+        if (c >= 0xC2 && c <= 0xC5 && (next & 0xC0) == 0x80) {
+            appendUtf8(out, upperOf(((c & 0x1Fu) << 6) | (next & 0x3Fu)));
+            ++i;
+        } else {
+            out += upperAscii(static_cast<char>(c));
+        }
+    }
+    return out;
+}
+
+// The full path as the system makes it: "/" as "\", a name without a root below the current
+// directory, "." and ".." taken out; a final backslash stays.
+std::string FakeFiles::full(const std::string& path) const {
+    if (path.empty()) return path;
+    std::string p = path;
+    std::replace(p.begin(), p.end(), '/', '\\');
+    std::string root, rest;
+    if (p.size() >= 2 && p[0] == '\\' && p[1] == '\\') {
+        auto server = p.find('\\', 2);
+        auto share = server == std::string::npos ? std::string::npos : p.find('\\', server + 1);
+        root = share == std::string::npos ? p : p.substr(0, share);
+        rest = share == std::string::npos ? "" : p.substr(share + 1);
+        root += '\\';
+    } else if (p.size() >= 2 && p[1] == ':') {
+        root = p.substr(0, 2) + '\\';
+        rest = p.substr(2);
+        if (!rest.empty() && rest[0] == '\\') {
+            rest.erase(0, 1);
+        } else if (upperAscii(current_[0]) == upperAscii(p[0]) && current_.size() > 3) {
+            rest = current_.substr(3) + '\\' + rest; // relative to the drive's current folder
+        }
+    } else if (p[0] == '\\') {
+        root = current_.substr(0, 3);
+        rest = p.substr(1);
+    } else {
+        root = current_.substr(0, 3);
+        rest = (current_.size() > 3 ? current_.substr(3) + '\\' : std::string()) + p;
+    }
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    while (from <= rest.size()) {
+        auto slash = rest.find('\\', from);
+        std::string part = rest.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        from = slash == std::string::npos ? rest.size() + 1 : slash + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::string out = root;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        out += (i ? "\\" : "") + parts[i];
+    if (!parts.empty() && p.back() == '\\') out += '\\';
+    return out;
+}
+
+std::string FakeFiles::key(const std::string& path) const {
+    std::string k = full(path);
+    if (k.size() >= 3 && k[1] == ':') {
+        auto mapped = letters_.find(upperAscii(k[0]));
+        if (mapped != letters_.end()) {
+            const std::string& folder = mapped->second;
+            k = folder + (k.size() > 3 ? (folder.back() == '\\' ? "" : "\\") + k.substr(3) : std::string());
+        }
+    }
+    k = FoldCase(k);
+    // Short names, folder by folder from the root.
+    if (!shortNames_.empty() && k.size() > 3 && k[1] == ':') {
+        std::string built = k.substr(0, 2);
+        std::size_t from = 3;
+        while (from <= k.size()) {
+            auto slash = k.find('\\', from);
+            std::string part = k.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+            from = slash == std::string::npos ? k.size() + 1 : slash + 1;
+            if (part.empty()) continue;
+            built += '\\' + part;
+            if (auto found = shortNames_.find(built); found != shortNames_.end()) built = found->second;
+        }
+        k = built;
     }
     while (k.size() > 3 && k.back() == '\\')
         k.pop_back();
@@ -377,6 +486,76 @@ bool FakeFiles::createFolder(const std::string& path) {
     if (nodes_.count(k) || !folderExists(parentOf(k))) return false;
     addFolder(path);
     return true;
+}
+
+FakeFiles& FakeFiles::mapLetter(char letter, const std::string& folder) {
+    std::lock_guard lock(mutex_);
+    std::string target = full(folder);
+    while (target.size() > 3 && target.back() == '\\')
+        target.pop_back();
+    letters_[upperAscii(letter)] = target;
+    return *this;
+}
+
+FakeFiles& FakeFiles::setShortName(const std::string& path, const std::string& shortName) {
+    std::lock_guard lock(mutex_);
+    const std::string k = key(path);
+    shortNames_[parentOf(k) + (isDriveRoot(parentOf(k)) ? "" : "\\") + FoldCase(shortName)] = k;
+    return *this;
+}
+
+FakeFiles& FakeFiles::setVolumeSerial(char letter, uint32_t serial) {
+    std::lock_guard lock(mutex_);
+    serials_[upperAscii(letter)] = serial;
+    return *this;
+}
+
+uint32_t FakeFiles::serialOf(char letter) const {
+    auto it = serials_.find(upperAscii(letter));
+    return it != serials_.end() ? it->second : 0x19700000u + static_cast<unsigned char>(upperAscii(letter));
+}
+
+std::string FakeFiles::fullPath(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    return full(path);
+}
+
+std::string FakeFiles::longPath(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    const std::string f = full(path);
+    if (f.size() < 3 || f[1] != ':') return path;
+    std::string out = f.substr(0, 3), walked = f.substr(0, 2);
+    std::size_t from = 3;
+    while (from <= f.size()) {
+        auto slash = f.find('\\', from);
+        std::string part = f.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        from = slash == std::string::npos ? f.size() + 1 : slash + 1;
+        if (part.empty()) continue;
+        walked += '\\' + part;
+        const std::string k = key(walked);
+        if (!nodes_.count(k)) return path;
+        auto named = names_.find(k);
+        const std::string name = named != names_.end() ? named->second : part;
+        if (out.size() > 3) out += '\\';
+        out += name.substr(name.find_last_of("\\/") + 1);
+    }
+    if (f.back() == '\\' && out.size() > 3) out += '\\';
+    return out;
+}
+
+bool FakeFiles::sameName(const std::string& a, const std::string& b) {
+    return FoldCase(a) == FoldCase(b);
+}
+
+std::optional<FileIdentity> FakeFiles::identity(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    if (path.empty()) return std::nullopt;
+    const std::string k = key(path);
+    if (k.size() < 3 || k[1] != ':') return std::nullopt;
+    if (isDriveRoot(k)) return FileIdentity{serialOf(k[0]), static_cast<unsigned char>(k[0])};
+    auto it = nodes_.find(k);
+    if (it == nodes_.end()) return std::nullopt;
+    return FileIdentity{serialOf(k[0]), 0x100 + it->second->order};
 }
 
 namespace {

@@ -1,5 +1,7 @@
 // In-memory files for the native tests: files with unreadable byte ranges, read-only and other
-// attributes, locked files, a disk that fills up, and the current directory.
+// attributes, locked files, a disk that fills up, and the current directory. Names follow the
+// system's rules: full paths ("." and "..", "/", relative to the current directory), case
+// folding beyond A to Z, short 8.3 names, and other letters of one folder (SUBST, mapped drives).
 #pragma once
 
 #include <map>
@@ -9,11 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "os/FileNames.h"
 #include "os/Files.h"
 
 namespace os::fake {
 
-class FakeFiles : public Files {
+class FakeFiles : public Files, public FileNames {
   public:
     FakeFiles();
 
@@ -28,6 +31,13 @@ class FakeFiles : public Files {
     FakeFiles& setLocked(const std::string& path, bool locked = true);
     // Bytes that writes may still add to the disk; nothing means no limit.
     FakeFiles& setFreeSpace(std::optional<uint64_t> bytes);
+    // Another letter for a folder, as SUBST or a mapped drive makes one: names on `letter` lie in
+    // `folder` ("E:\" or "E:\sub"), so its files are the folder's own.
+    FakeFiles& mapLetter(char letter, const std::string& folder);
+    // The short 8.3 name of an existing file or folder; it opens the same file, as on Windows.
+    FakeFiles& setShortName(const std::string& path, const std::string& shortName);
+    // The serial of the volume of drive `letter`; each letter has its own until one is set.
+    FakeFiles& setVolumeSerial(char letter, uint32_t serial);
 
     // What a test reads back: the file's bytes (throws std::out_of_range for no file).
     std::string contents(const std::string& path) const;
@@ -51,6 +61,12 @@ class FakeFiles : public Files {
     std::vector<FoundEntry> search(const std::string& pattern) override;
     bool createFolder(const std::string& path) override;
 
+    std::string fullPath(const std::string& path) override;
+    std::string longPath(const std::string& path) override;
+    // Letters of the Latin alphabets fold to upper case (names are taken as UTF-8 here).
+    bool sameName(const std::string& a, const std::string& b) override;
+    std::optional<FileIdentity> identity(const std::string& path) override;
+
     struct Node {
         bool folder = false;
         uint32_t attributes = attr::Archive;
@@ -64,7 +80,10 @@ class FakeFiles : public Files {
 
   private:
     friend class FakeFile;
-    static std::string key(const std::string& path);
+    // The node's key: the full path through the mapped letters and short names, upper-cased.
+    std::string key(const std::string& path) const;
+    std::string full(const std::string& path) const;
+    uint32_t serialOf(char letter) const;
     static std::string parentOf(const std::string& key);
     Node* find(const std::string& path);
     const Node* find(const std::string& path) const;
@@ -78,9 +97,15 @@ class FakeFiles : public Files {
     std::map<std::string, std::shared_ptr<Node>> nodes_; // by upper-cased path
     std::map<std::string, std::string> names_;           // upper-cased path -> path as added
     std::string current_ = "C:\\";
+    std::map<char, std::string> letters_;           // mapped letter -> folder
+    std::map<std::string, std::string> shortNames_; // key with the short name -> key with the long
+    std::map<char, uint32_t> serials_;
     std::optional<uint64_t> freeSpace_;
     uint64_t added_ = 0;
 };
+
+// `text` with the letters of the Latin alphabets in upper case, read as UTF-8; other bytes stay.
+std::string FoldCase(const std::string& text);
 
 // Whether `name` matches a file-search pattern of * and ?, without regard to letter case, as
 // Windows matches ("*.*" matches every name, a name without a dot included).

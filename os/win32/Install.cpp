@@ -7,6 +7,7 @@ namespace os::win32 {
 void installAll() {
     installDynamicLibrary();
     installFiles();
+    installFileNames();
     installProcess();
     installVersion();
     installVolumes();

@@ -5,6 +5,7 @@ namespace os::win32 {
 void installAll();
 void installDynamicLibrary();
 void installFiles();
+void installFileNames(); // full paths, long names, case folding, file identity
 void installProcess(); // the process, token groups, the format dialog
 void installVersion();    // the version records
 void installVolumes();    // volume identity and free space

@@ -37,6 +37,12 @@ class Win32RawVolume : public RawVolume {
         return ok;
     }
 
+    bool allowExtendedAccess() override {
+        DWORD returned = 0;
+        return DeviceIoControl(handle_.get(), FSCTL_ALLOW_EXTENDED_DASD_IO, nullptr, 0, nullptr, 0, &returned,
+                               nullptr) != 0;
+    }
+
   private:
     KernelHandle handle_;
 };

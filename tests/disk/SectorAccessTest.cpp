@@ -63,6 +63,22 @@ TEST_F(NtRoad, ReadPastTheEndFails) {
     EXPECT_FALSE(disk::WriteSectors(driveC, last - 15, 32, buffer.data(), buffer.size()));
 }
 
+// The last sector of an NTFS volume lies past its file system: each transfer asks for the
+// whole volume first. Where the system refuses, that sector stays out of reach.
+TEST_F(NtRoad, SectorsPastTheFileSystemAreReachedThroughExtendedAccess) {
+    const std::uint32_t last = 0x200000u * 8 - 1;
+    c().setFileSystemLength(std::uint64_t{last} * 512);
+    const auto data = filled(512, 0x5A);
+    EXPECT_TRUE(disk::WriteSectors(driveC, last, 1, data.data(), data.size())) << state();
+    EXPECT_TRUE(disk::ReadSectors(driveC, last, 1, buffer.data(), buffer.size())) << state();
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), buffer.begin()));
+    EXPECT_TRUE(logged("extended"));
+    c().refuseExtendedAccess();
+    EXPECT_FALSE(disk::ReadSectors(driveC, last, 1, buffer.data(), buffer.size()));
+    EXPECT_FALSE(disk::WriteSectors(driveC, last, 1, data.data(), data.size()));
+    EXPECT_TRUE(disk::ReadSectors(driveC, last - 1, 1, buffer.data(), buffer.size()));
+}
+
 TEST_F(NtRoad, UnreadableSectorFailsTheRead) {
     c().markUnreadable(40 * 512 + 100, 1);
     EXPECT_FALSE(disk::ReadSectors(driveC, 32, 32, buffer.data(), buffer.size())) << state();

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "os/CommandLine.h"
+#include "os/FileNames.h"
 #include "os/Files.h"
 #include "os/Random.h"
 #include "os/Process.h"
 #include "os/Seam.h"
 #include "os/Security.h"
 #include "os/win32/Install.h"
+
+#include <windows.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -154,3 +157,38 @@ TEST_F(Win32Adapters, SystemRandomFillsFreshBytesAndTheCommandLineNamesTheProgra
 }
 
 } // namespace
+
+// The names the system takes for one file: full paths, short names in their long form, case
+// folding beyond A to Z, and the identity that two names of one file share.
+TEST_F(Win32Adapters, FileNamesFollowTheSystemsRules) {
+    auto& names = os::get<os::FileNames>();
+    const std::string path = dir + "\\Longfilename.txt";
+    files().create(path)->write(bytes("x"));
+    EXPECT_EQ(names.fullPath(dir + "\\.\\sub\\..\\Longfilename.txt"), path);
+    EXPECT_EQ(names.fullPath(dir + "/Longfilename.txt"), path);
+    EXPECT_EQ(names.fullPath(""), "");
+
+    char shortName[MAX_PATH + 1];
+    const DWORD n = GetShortPathNameA(path.c_str(), shortName, sizeof shortName);
+    ASSERT_GT(n, 0u);
+    ASSERT_LT(n, sizeof shortName);
+    EXPECT_FALSE(names.sameName(shortName, path)) << shortName;
+    EXPECT_TRUE(names.sameName(names.longPath(shortName), path)) << names.longPath(shortName);
+    EXPECT_EQ(names.longPath(dir + "\\none.txt"), dir + "\\none.txt");
+
+    // In the two code pages of the language files these bytes are one letter in two cases.
+    EXPECT_TRUE(names.sameName("E:\\\xC8" "aj.txt", "e:\\\xE8" "AJ.TXT"));
+    EXPECT_FALSE(names.sameName("E:\\a.txt", "E:\\b.txt"));
+
+    const auto one = names.identity(path);
+    ASSERT_TRUE(one);
+    EXPECT_EQ(names.identity(shortName), one);
+    const std::string other = dir + "\\other.txt";
+    files().create(other);
+    const auto second = names.identity(other);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, one);
+    EXPECT_EQ(second->volumeSerial, one->volumeSerial);
+    EXPECT_TRUE(names.identity(dir)) << "a folder has one too";
+    EXPECT_FALSE(names.identity(dir + "\\none.txt"));
+}

@@ -171,3 +171,66 @@ TEST_F(MediumCopy, StopEndsTheListStoresNothingAndDeletesNoSource) {
     EXPECT_FALSE(files.has("C:\\Rescue\\docs\\report.doc"));
     EXPECT_TRUE(form->SpeedButton1->enabled());
 }
+
+// Copied into a folder of its own medium, every file would be created anew, emptied, before it
+// is read: the start refuses every such folder, by letter and by volume, before the probe writes.
+TEST_F(MediumCopy, ATargetFolderOnTheMediumBeingCopiedIsRefusedAndNoByteOfItChanges) {
+    addMedium();
+    files.addFolder("E:\\x");
+    files.mapLetter('F', "E:\\");      // another letter of the whole volume
+    files.mapLetter('G', "E:\\Docs");  // a letter for one of its folders
+    const auto medium = [&] {
+        std::string all = files.toString();
+        for (const char* path : {"E:\\Root.TXT", "E:\\Docs\\Report.DOC", "E:\\Docs\\notes.txt",
+                                 "E:\\Docs\\Old\\ÄBC.txt", "E:\\Photos\\img.JPG", "E:\\Secret\\inside.txt"})
+            all += files.contents(path);
+        return all;
+    };
+    const std::string before = medium();
+    for (const char* target : {"E:\\", "E:\\x\\", "e:\\docs\\", "E:/x\\", "F:\\", "F:\\x\\", "G:\\", "G:\\Old\\"}) {
+        backend.clearRecords();
+        openPage(target);
+        press();
+        EXPECT_EQ(texts(), std::vector<std::string>{langText(text::TargetOnSourceMedium)}) << target;
+        EXPECT_EQ(medium(), before) << target;
+        EXPECT_EQ(form->CheckListBox1->count(), 0) << target;
+        EXPECT_FALSE(form->Timer2->enabled()) << target;
+    }
+    // A folder of another volume is copied into.
+    backend.clearRecords();
+    openPage("C:\\Rescue\\");
+    press();
+    EXPECT_TRUE(texts().empty()) << texts().front();
+    EXPECT_EQ(files.contents("C:\\Rescue\\root.txt"), "root file");
+}
+
+// A mask is a file pattern: with a folder part the files of one folder would be written below
+// another.
+TEST_F(MediumCopy, AMaskWithAFolderPartIsRefused) {
+    addMedium();
+    for (const char* mask : {"docs\\*.doc", "docs/*.doc", "*.txt;old\\*.txt", "E:*.txt"}) {
+        backend.clearRecords();
+        openPage("C:\\Rescue\\");
+        form->FilterComboBox1->setFilter(std::string("Some files|") + mask);
+        press();
+        EXPECT_EQ(texts(), std::vector<std::string>{langText(text::MaskWithFolder)}) << mask;
+        EXPECT_EQ(form->CheckListBox1->count(), 0) << mask;
+        EXPECT_FALSE(files.has("C:\\Rescue\\report.doc")) << mask;
+        EXPECT_FALSE(files.has("C:\\Rescue\\docs\\report.doc")) << mask;
+    }
+}
+
+TEST_F(MediumCopy, AFileThatCannotBeWrittenEndsTheJobWithItsMessageAndTheError) {
+    addMedium();
+    files.addFile("C:\\Rescue\\docs\\report.doc", "locked");
+    files.setLocked("C:\\Rescue\\docs\\report.doc");
+    openPage("C:\\Rescue\\");
+    press();
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(texts()[0], langText(text::MediumCopyCannotGoOn) + "\r\r" +
+                              os::InOutError(os::io::SharingViolation, "C:\\Rescue\\docs\\report.doc").what());
+    EXPECT_EQ(backend.messages().at(0).type, vcl::mtError);
+    EXPECT_EQ(files.contents("C:\\Rescue\\root.txt"), "root file") << "the files before it stay";
+    EXPECT_FALSE(files.has("C:\\Rescue\\photos\\img.jpg")) << "the files after it are not copied";
+    EXPECT_FALSE(form->SpeedButton13->enabled()) << "the window stays running until Stop";
+}

@@ -51,6 +51,46 @@ TEST_F(StartChecks, SourceAndTargetEqualInAnyCaseAreRefusedFirst) {
     EXPECT_TRUE(form->SpeedButton13->enabled());
 }
 
+// Names that the system takes for one file: its case folding beyond A to Z, its full paths,
+// short names, and another letter of the same folder (where only the file's identity tells).
+// A Yes to "the target exists" would empty the source before it is read.
+TEST_F(StartChecks, EveryPairThatNamesOneFileIsRefusedAndTheSourceKeepsItsBytes) {
+    const std::string data = patterned(3000);
+    files.addFile("E:\\Čaj.txt", data).addFile("E:\\a.txt", data).addFile("E:\\Docs\\Longfilename.txt", data);
+    files.setShortName("E:\\Docs\\Longfilename.txt", "LONGFI~1.TXT");
+    files.mapLetter('F', "E:\\");
+    files.setCurrentDirectory("E:\\Docs");
+    struct Case {
+        const char* source;
+        const char* target;
+    } cases[] = {
+        {"E:\\Čaj.txt", "e:\\čaj.txt"},
+        {"E:\\a.txt", "E:\\.\\a.txt"},
+        {"E:\\a.txt", "E:/a.txt"},
+        {"E:\\a.txt", "E:\\Docs\\..\\A.TXT"},
+        {"E:\\Docs\\Longfilename.txt", "E:\\DOCS\\LONGFI~1.TXT"},
+        {"E:\\Docs\\Longfilename.txt", "longfi~1.txt"},
+        {"E:\\a.txt", "F:\\a.txt"},
+    };
+    for (const auto& c : cases) {
+        backend.clearRecords();
+        backend.answerMessages({vcl::mrYes});
+        fillCopyPage(c.source, c.target);
+        press();
+        EXPECT_EQ(texts(), std::vector<std::string>{langText(text::SameSourceAndTarget)})
+            << c.source << " / " << c.target;
+        EXPECT_EQ(files.contents(c.source), data) << c.target;
+        EXPECT_FALSE(form->Timer2->enabled()) << c.target;
+    }
+    // Two files that only look alike are still copied.
+    backend.clearRecords();
+    files.addFolder("C:\\Docs");
+    fillCopyPage("E:\\Docs\\Longfilename.txt", "C:\\Docs\\Longfilename.txt");
+    press();
+    EXPECT_TRUE(texts().empty()) << texts().front();
+    EXPECT_EQ(files.contents("C:\\Docs\\Longfilename.txt"), data);
+}
+
 TEST_F(StartChecks, AMissingSourceStillAsksForTheTargetAndYesEmptiesIt) {
     files.addFile("C:\\out.bin", "old contents");
     fillCopyPage("E:\\gone.bin", "C:\\out.bin");

@@ -50,6 +50,7 @@ class WatchedVolumes : public os::RawVolumes {
         bool write(const void* buffer, std::uint32_t length, std::uint32_t& done) override {
             return inner_->write(buffer, length, done);
         }
+        bool allowExtendedAccess() override { return inner_->allowExtendedAccess(); }
 
       private:
         WatchedVolumes& owner_;

@@ -3,10 +3,13 @@
 #include "ImageFixture.h"
 
 #include "engines/ImageJobs.h"
+#include "tests/jobs/JobsFixture.h"
+#include "vcl/PCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 
 using namespace pages_test;
@@ -328,6 +331,7 @@ class GatedReads : public RawVolumesWrapper {
             bool write(const void* b, std::uint32_t n, std::uint32_t& done) override {
                 return inner->write(b, n, done);
             }
+            bool allowExtendedAccess() override { return inner->allowExtendedAccess(); }
         };
         auto inner = drives_.open(letter, access);
         if (!inner) return nullptr;
@@ -451,17 +455,238 @@ TEST_F(ImageFixture, ATrailingPartOfASectorIsNotWrittenAndAnUnreadableSectorBeco
     EXPECT_EQ(engines::CopyJob.Source, ImagePath); // the medium recorded is the one of the image
 }
 
-TEST_F(ImageFixture, AFailedWriteToTheDriveSetsTheMarker) {
-    struct NoWrites : RawVolumesWrapper {
-        using RawVolumesWrapper::RawVolumesWrapper;
-        std::unique_ptr<os::RawVolume> open(char letter, os::VolumeAccess access) override {
-            return access == os::VolumeAccess::Write ? nullptr : drives_.open(letter, access);
-        }
-    } noWrites(volumes);
-    os::Scoped<os::RawVolumes> slot(noWrites);
-    files.addFile(ImagePath, std::string(SectorBytes, 'w'));
+namespace {
+
+// A drive that takes no write that reaches sector `from` or beyond.
+class RefusedWrites : public RawVolumesWrapper {
+  public:
+    RefusedWrites(os::fake::FakeDrives& drives, std::uint64_t from) : RawVolumesWrapper(drives), from_(from) {}
+    std::unique_ptr<os::RawVolume> open(char letter, os::VolumeAccess access) override {
+        struct Refusing : os::RawVolume {
+            std::unique_ptr<os::RawVolume> inner;
+            std::uint64_t from, at = 0;
+            Refusing(std::unique_ptr<os::RawVolume> v, std::uint64_t f) : inner(std::move(v)), from(f) {}
+            bool seek(std::uint64_t offset) override {
+                at = offset;
+                return inner->seek(offset);
+            }
+            bool read(void* b, std::uint32_t n, std::uint32_t& done) override { return inner->read(b, n, done); }
+            bool write(const void* b, std::uint32_t n, std::uint32_t& done) override {
+                done = 0;
+                return at + n <= from && inner->write(b, n, done);
+            }
+            bool allowExtendedAccess() override { return inner->allowExtendedAccess(); }
+        };
+        auto inner = drives_.open(letter, access);
+        if (!inner) return nullptr;
+        return std::make_unique<Refusing>(std::move(inner), from_ * SectorBytes);
+    }
+
+  private:
+    std::uint64_t from_;
+};
+
+// The test's language texts carry no places; one of them is given its two.
+void withPlaces(int entry) {
+    app::LangTexts[entry] = langText(entry) + ": %1 from %2";
+}
+
+std::string varied(std::size_t n) {
+    std::string s(n, '\0');
+    for (std::size_t i = 0; i < n; ++i)
+        s[i] = static_cast<char>(i * 7 / 3 + 1);
+    return s;
+}
+
+} // namespace
+
+// A drive that could not be written is no damaged source: the job ends with its own message,
+// neither as complete (no summary) nor with the offer, and with power-off ticked no medium is
+// recorded and the computer stays on so that the message is read.
+TEST_F(ImageFixture, AWriteBackThatTheDriveRefusesFromSector40EndsWithItsOwnMessageAndRecordsNoMedium) {
+    RefusedWrites refused(volumes, 40);
+    os::Scoped<os::RawVolumes> slot(refused);
+    const std::string image = varied(100 * SectorBytes);
+    files.addFile(ImagePath, image);
+    const std::string listed = files.contents(DrivePath);
+    const std::string before = driveBytes(driveE(), 0, 100 * SectorBytes);
+    withPlaces(284);
+    const std::string message = langText(284) + ": E: from 40";
+    for (vcl::TPCheck* option : {form->checkbox6, form->CheckBox3}) {
+        backend.clearRecords();
+        form->checkbox6->setChecked(option == form->checkbox6);
+        form->CheckBox3->setChecked(option == form->CheckBox3);
+        imageToDrivePage('E', ImagePath);
+        startAndFinish();
+        backend.tick(*form->Timer2);
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{message}) << option->name();
+        EXPECT_EQ(backend.messages().at(0).type, vcl::mtError);
+        EXPECT_EQ(files.contents(DrivePath), listed) << "no medium recorded";
+        EXPECT_EQ(power.powerOffs(), 0);
+        EXPECT_FALSE(engines::MarkerSet());
+        EXPECT_EQ(driveBytes(driveE(), 0, 40 * SectorBytes), image.substr(0, 40 * SectorBytes));
+        EXPECT_EQ(driveBytes(driveE(), 40 * SectorBytes, 60 * SectorBytes), before.substr(40 * SectorBytes));
+        EXPECT_TRUE(form->SpeedButton13->enabled());
+        EXPECT_FALSE(form->SpeedButton14->enabled());
+        EXPECT_TRUE(form->SpeedButton1->enabled());
+        EXPECT_FALSE(form->Timer2->enabled());
+    }
+}
+
+// An image file that gives fewer bytes than its size (it shrank during the job) ends the
+// write-back the same way.
+TEST_F(ImageFixture, AnImageThatShrinksDuringTheWriteBackEndsWithItsOwnMessageNotAsComplete) {
+    const std::string image = varied(50 * SectorBytes);
+    files.addFile(ImagePath, image);
+    jobs_test::HookedFiles hooked(files);
+    hooked.hookedPath = ImagePath;
+    hooked.openHook = [](std::unique_ptr<os::File> file) -> std::unique_ptr<os::File> {
+        return std::make_unique<jobs_test::LongerFile>(std::move(file), 50 * SectorBytes);
+    };
+    os::Scoped<os::Files> slot(hooked);
+    const std::string before = driveBytes(driveE(), 0, 100 * SectorBytes);
+    withPlaces(285);
+    form->CheckBox3->setChecked(true);
     imageToDrivePage('E', ImagePath);
     startAndFinish();
-    EXPECT_TRUE(engines::MarkerSet());
+    backend.tick(*form->Timer2);
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(285) + ": E: from 50"});
+    EXPECT_EQ(driveBytes(driveE(), 0, 50 * SectorBytes), image);
+    EXPECT_EQ(driveBytes(driveE(), 50 * SectorBytes, 50 * SectorBytes), before.substr(50 * SectorBytes));
+    EXPECT_TRUE(form->CheckBox3->checked()) << "no summary was shown";
     EXPECT_TRUE(form->SpeedButton13->enabled());
+}
+
+// The last sectors of an NTFS volume lie past its file system; they are read through a handle
+// allowed the whole volume. Where the system refuses that, the image ends with the file system
+// instead of turning those sectors into filler and the medium into a damaged one.
+TEST_F(ImageFixture, SectorsPastTheFileSystemAreReadWithExtendedAccessAndWithoutItTheImageEndsBefore) {
+    driveE().setSize(103 * SectorBytes).setFileSystemLength(100 * SectorBytes);
+    imagePage();
+    startAndFinish();
+    EXPECT_EQ(files.contents(ImagePath), driveBytes(driveE(), 0, 103 * SectorBytes));
+    EXPECT_EQ(engines::CopyJob.Size, 103u);
+    EXPECT_FALSE(engines::MarkerSet());
+
+    driveE().refuseExtendedAccess();
+    imagePage();
+    backend.answerMessages({vcl::mrYes});
+    startAndFinish();
+    EXPECT_EQ(files.contents(ImagePath), driveBytes(driveE(), 0, 100 * SectorBytes));
+    EXPECT_EQ(engines::CopyJob.Size, 100u);
+    EXPECT_FALSE(engines::MarkerSet());
+}
+
+namespace {
+
+// An image file of more than 4 GiB kept as the pieces written into it; the bytes not written
+// read as their offset's pattern.
+class SparseImage : public os::File {
+  public:
+    SparseImage(std::string path, std::uint64_t size, std::map<std::uint64_t, std::string>& pieces)
+        : path_(std::move(path)), size_(size), pieces_(pieces) {}
+    static char patternAt(std::uint64_t offset) { return static_cast<char>(offset % 251); }
+    const std::string& path() const override { return path_; }
+    uint64_t size() override { return size_; }
+    uint64_t position() override { return at_; }
+    void seek(uint64_t p) override { at_ = p; }
+    std::optional<size_t> tryRead(std::span<std::byte> b) override {
+        const std::size_t n = at_ >= size_ ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(b.size(), size_ - at_));
+        for (std::size_t i = 0; i < n; ++i)
+            b[i] = static_cast<std::byte>(patternAt(at_ + i));
+        at_ += n;
+        return n;
+    }
+    void write(std::span<const std::byte> b) override {
+        pieces_[at_] = std::string(reinterpret_cast<const char*>(b.data()), b.size());
+        at_ += b.size();
+        size_ = std::max(size_, at_);
+    }
+    void truncate() override { size_ = at_; }
+    void flush() override {}
+
+  private:
+    std::string path_;
+    std::uint64_t size_;
+    std::map<std::uint64_t, std::string>& pieces_;
+    std::uint64_t at_ = 0;
+};
+
+} // namespace
+
+// Sector 0x800000 of 512 bytes lies at byte 4 GiB: a resume there reads and writes past 4 GiB,
+// in the image file and on the drive, in both directions.
+TEST_F(ImageFixture, AResumePast4GiBReadsAndWritesAtSixtyFourBitOffsets) {
+    constexpr std::uint32_t resumeAt = 0x800000;
+    constexpr std::uint64_t at = std::uint64_t{resumeAt} * SectorBytes;
+    volumes.addDrive('C').setIdentity(0x1234, "SYSTEM", "NTFS").setGeometry(SectorBytes, 8, 0x400000, 0x400000);
+    driveE().setGeometry(SectorBytes, 8, (resumeAt + 64) / 8, 0);
+    files.addFile(ImagePath, "stands for the large image");
+    std::map<std::uint64_t, std::string> pieces;
+    jobs_test::HookedFiles hooked(files);
+    hooked.hookedPath = ImagePath;
+    hooked.openHook = [&](std::unique_ptr<os::File>) -> std::unique_ptr<os::File> {
+        return std::make_unique<SparseImage>(ImagePath, at + 64 * SectorBytes, pieces);
+    };
+    os::Scoped<os::Files> slot(hooked);
+
+    imagePage();
+    engines::CopyJob.Position = resumeAt;
+    backend.answerMessages({vcl::mrYes});
+    form->Imagg(form->SpeedButton5);
+    finish();
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(179)});
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces.begin()->first, at);
+    EXPECT_EQ(pieces.begin()->second + std::next(pieces.begin())->second,
+              driveBytes(driveE(), at, 64 * SectorBytes));
+    EXPECT_EQ(engines::CopyJob.Position, resumeAt + 64);
+
+    backend.clearRecords();
+    const std::string sectorBefore = driveBytes(driveE(), at - SectorBytes, SectorBytes);
+    imageToDrivePage('E', ImagePath);
+    engines::CopyJob.Position = resumeAt;
+    form->Imagg(form->SpeedButton5);
+    finish();
+    EXPECT_TRUE(messageTexts().empty()) << messageTexts().front();
+    std::string expected;
+    for (std::uint64_t i = 0; i < 64 * SectorBytes; ++i)
+        expected += SparseImage::patternAt(at + i);
+    EXPECT_EQ(driveBytes(driveE(), at, 64 * SectorBytes), expected);
+    EXPECT_EQ(driveBytes(driveE(), at - SectorBytes, SectorBytes), sectorBefore);
+    EXPECT_EQ(engines::CopyJob.Size, resumeAt + 64);
+}
+
+// A worker that cannot go on shows why, with the system's error, and stays running so that Stop
+// stores the job for a resume.
+TEST_F(ImageFixture, AnImageWorkerThatCannotGoOnShowsItsMessageWithTheError) {
+    files.setFreeSpace(1000);
+    imagePage();
+    startAndFinish();
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{
+                                  langText(225) + "\r\r" + os::InOutError(os::io::WriteError, ImagePath).what()});
+    EXPECT_EQ(backend.messages().at(0).type, vcl::mtError);
+    EXPECT_FALSE(form->SpeedButton13->enabled());
+    files.setFreeSpace(std::nullopt);
+    ASSERT_TRUE(form->SpeedButton15->handleClick());
+    EXPECT_EQ(storedJobs().size(), 1u);
+
+    // Written back, the image that the worker cannot open.
+    backend.clearRecords();
+    files.addFile("C:\\img\\back.ima", std::string(SectorBytes, 'b'));
+    jobs_test::HookedFiles hooked(files);
+    hooked.hookedPath = "C:\\img\\back.ima";
+    int opens = 0;
+    hooked.openHook = [&](std::unique_ptr<os::File> file) -> std::unique_ptr<os::File> {
+        if (++opens > 1) throw os::InOutError(os::io::SharingViolation, "C:\\img\\back.ima");
+        return file;
+    };
+    os::Scoped<os::Files> slot(hooked);
+    imageToDrivePage('E', "C:\\img\\back.ima");
+    startAndFinish();
+    EXPECT_EQ(messageTexts(),
+              std::vector<std::string>{langText(225) + "\r\r" +
+                                       os::InOutError(os::io::SharingViolation, "C:\\img\\back.ima").what()});
+    EXPECT_FALSE(form->SpeedButton13->enabled());
+    ASSERT_TRUE(form->SpeedButton15->handleClick());
 }

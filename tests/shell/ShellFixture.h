@@ -172,6 +172,7 @@ class ShellFixture : public ::testing::Test {
     os::fake::FakeCommandLine commandLine;
     os::fake::FakeRandom random;
     os::Scoped<os::Files> f_{files};
+    os::Scoped<os::FileNames> fn_{files};
     os::Scoped<os::Version> v_{version};
     os::Scoped<os::Process> p_{process};
     os::Scoped<os::Security> s_{security};

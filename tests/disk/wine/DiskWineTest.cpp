@@ -2,6 +2,8 @@
 // raw device linked to an image file of a known pattern, and drive R: as a plain folder with
 // a label and serial of its own (see tests/disk/CMakeLists.txt).
 #include "disk/RawDiskAccess.h"
+#include "os/RawVolumes.h"
+#include "os/Seam.h"
 #include "os/win32/Install.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +109,21 @@ TEST(WineSectors, WrittenSectorLandsAtItsOffset) {
     std::vector<char> back(512);
     ASSERT_TRUE(disk::ReadSectors(driveQ, 5, 1, back.data(), back.size()));
     EXPECT_EQ(back, sector);
+}
+
+// Asking for the whole volume leaves the handle usable whether the system grants it or not
+// (Wine refuses it).
+TEST(WineSectors, ExtendedAccessLeavesTheHandleUsable) {
+    auto volume = os::get<os::RawVolumes>().open('Q', os::VolumeAccess::Read);
+    ASSERT_TRUE(volume);
+    const bool granted = volume->allowExtendedAccess();
+    ::testing::Test::RecordProperty("granted", granted ? "yes" : "no");
+    ASSERT_TRUE(volume->seek(1024));
+    std::vector<char> got(512);
+    std::uint32_t done = 0;
+    ASSERT_TRUE(volume->read(got.data(), 512, done));
+    EXPECT_EQ(done, 512u);
+    EXPECT_EQ(got, imageBytes(1024, 512));
 }
 
 TEST(WineSectors, NoDeviceRoadOnTheNtFamily) {
