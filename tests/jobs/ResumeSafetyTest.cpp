@@ -67,7 +67,7 @@ class GatedFile : public os::File {
     }
     void write(std::span<const std::byte> b) override { inner_->write(b); }
     void truncate() override { inner_->truncate(); }
-    void flush() override { inner_->flush(); }
+    bool flush() override { return inner_->flush(); }
 
   private:
     std::unique_ptr<os::File> inner_;

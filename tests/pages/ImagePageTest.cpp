@@ -603,7 +603,7 @@ class SparseImage : public os::File {
         size_ = std::max(size_, at_);
     }
     void truncate() override { size_ = at_; }
-    void flush() override {}
+    bool flush() override { return true; }
 
   private:
     std::string path_;
@@ -631,6 +631,8 @@ TEST_F(ImageFixture, AResumePast4GiBReadsAndWritesAtSixtyFourBitOffsets) {
     os::Scoped<os::Files> slot(hooked);
 
     imagePage();
+    engines::CopyJob.Source = "EE"; // the job as the job list loads it
+    engines::CopyJob.Target = ImagePath;
     engines::CopyJob.Position = resumeAt;
     backend.answerMessages({vcl::mrYes});
     form->Imagg(form->SpeedButton5);
@@ -645,6 +647,8 @@ TEST_F(ImageFixture, AResumePast4GiBReadsAndWritesAtSixtyFourBitOffsets) {
     backend.clearRecords();
     const std::string sectorBefore = driveBytes(driveE(), at - SectorBytes, SectorBytes);
     imageToDrivePage('E', ImagePath);
+    engines::CopyJob.Source = ImagePath;
+    engines::CopyJob.Target = "EE";
     engines::CopyJob.Position = resumeAt;
     form->Imagg(form->SpeedButton5);
     finish();
