@@ -74,18 +74,6 @@ class GatedFile : public os::File {
     ReadGate& gate_;
 };
 
-engines::TCopyJob storedJob(const std::string& source, const std::string& target, std::uint32_t position,
-                            std::uint32_t size) {
-    engines::TCopyJob job;
-    job.Source = source;
-    job.Target = target;
-    job.Position = position;
-    job.Size = size;
-    job.StartDate = 45000;
-    job.StartTime = 0.25;
-    return job;
-}
-
 class ResumeSafety : public ImageFixture {
   protected:
     void SetUp() override {
@@ -185,9 +173,9 @@ TEST_F(ResumeSafety, ADriveJobWhoseDriveIsNotThereIsRefusedAndNoOtherDriveIsTouc
         const char* name;
         engines::TCopyJob job;
     } cases[] = {
-        {"drive to image file", storedJob("GG", ImagePath, 64, 100)},
-        {"image file to drive", storedJob("C:\\img\\back.ima", "GG", 32, 100)},
-        {"image file to drive, the letter in lower case", storedJob("C:\\img\\back.ima", "gg", 32, 100)},
+        {"drive to image file", fileJob("GG", ImagePath, 64, 100)},
+        {"image file to drive", fileJob("C:\\img\\back.ima", "GG", 32, 100)},
+        {"image file to drive, the letter in lower case", fileJob("C:\\img\\back.ima", "gg", 32, 100)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,7 +279,7 @@ TEST_F(ResumeSafety, EveryDifferenceIsAskedAboutBeforeTheResumeTouchesAFile) {
         const std::string target(c.targetSize < 0 ? 0 : c.targetSize, 'd');
         if (c.sourceSize >= 0) files.addFile(c.source, source);
         if (c.targetSize >= 0) files.addFile(c.target, target);
-        const auto job = storedJob(c.source, c.target, 3000, 5000);
+        const auto job = fileJob(c.source, c.target, 3000, 5000);
         store({job});
         openList();
         form->CheckBox1->setChecked(true); // move: a source taken for copied would be deleted
@@ -322,7 +310,7 @@ TEST_F(ResumeSafety, TheStartRefusesAResumePastTheEndOfItsSource) {
     const std::string source = patterned(2000), target(3000 + 512, 'd');
     files.addFile("C:\\data\\src.bin", source);
     files.addFile("C:\\data\\dst.bin", target);
-    engines::CopyJob = storedJob("C:\\data\\src.bin", "C:\\data\\dst.bin", 3000, 5000);
+    engines::CopyJob = fileJob("C:\\data\\src.bin", "C:\\data\\dst.bin", 3000, 5000);
     open(form->SpeedButton1);
     form->CheckBox1->setChecked(true);
     backend.clearRecords();

@@ -19,6 +19,19 @@
 
 namespace pages_test {
 
+// A file job as the job-list file holds it, stamped with a fixed start.
+inline engines::TCopyJob fileJob(const std::string& source, const std::string& target, std::uint32_t position,
+                                 std::uint32_t size) {
+    engines::TCopyJob job;
+    job.Source = source;
+    job.Target = target;
+    job.Position = position;
+    job.Size = size;
+    job.StartDate = 45000;
+    job.StartTime = 0.25;
+    return job;
+}
+
 inline constexpr std::uint32_t SectorBytes = 512;
 inline const std::string ImagePath = "C:\\img\\e.ima";
 

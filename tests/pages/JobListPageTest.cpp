@@ -13,18 +13,6 @@ using namespace pages_test;
 
 namespace {
 
-engines::TCopyJob fileJob(const std::string& source, const std::string& target, std::uint32_t position,
-                          std::uint32_t size) {
-    engines::TCopyJob job;
-    job.Source = source;
-    job.Target = target;
-    job.Position = position;
-    job.Size = size;
-    job.StartDate = 45000;
-    job.StartTime = 0.25;
-    return job;
-}
-
 class JobListFixture : public ImageFixture {
   protected:
     void SetUp() override {
