@@ -383,20 +383,7 @@ class Win32Backend : public Backend {
         SendInput(2, in, sizeof(INPUT));
     }
 
-    TPoint textExtent(const TFont& font, const std::string& text) override {
-        HDC dc = GetDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, fontFor(font));
-        SIZE size{};
-        GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size);
-        if (text.empty()) {
-            TEXTMETRICA tm;
-            GetTextMetricsA(dc, &tm);
-            size.cy = tm.tmHeight;
-        }
-        SelectObject(dc, old);
-        ReleaseDC(nullptr, dc);
-        return {size.cx, size.cy};
-    }
+    TPoint textExtent(const TFont& font, const std::string& text) override { return labelExtent(font, text); }
 
   private:
     static LRESULT CALLBACK appProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -8,7 +8,9 @@
 #include "vcl/PCheck.h"
 #include "vcl/StdCtrls.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -125,6 +127,54 @@ void paintLabel(HDC dc, const RECT& r, TControl& control, const std::string& tex
     flags |= align == taCenter ? DT_CENTER : align == taRightJustify ? DT_RIGHT : DT_LEFT;
     Selected font(dc, fontFor(control.font()));
     drawText(dc, text, r, flags, colorRef(control.font().color()), control.enabled());
+}
+
+TPoint labelExtent(const TFont& font, const std::string& text) {
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ oldFont = SelectObject(screen, fontFor(font));
+    SIZE size{};
+    GetTextExtentPoint32A(screen, text.c_str(), int(text.size()), &size);
+    if (text.empty()) {
+        TEXTMETRICA tm;
+        GetTextMetricsA(screen, &tm);
+        size.cy = tm.tmHeight;
+    }
+    SelectObject(screen, oldFont);
+    // Wine draws a long text a pixel or two wider than it measures it, which would cut the last
+    // letter of a label sized to the measure; so the text is drawn once off screen and the label
+    // takes the width its ink reaches.
+    const int width = size.cx + size.cy + 8, height = size.cy;
+    if (!text.empty() && height > 0) {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        Owned<HBITMAP> bitmap(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        HDC dc = CreateCompatibleDC(screen);
+        if (bitmap && bits && dc) {
+            auto* pixels = static_cast<std::uint32_t*>(bits);
+            std::fill(pixels, pixels + std::size_t(width) * height, 0x00FFFFFFu);
+            HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+            HGDIOBJ old = SelectObject(dc, fontFor(font));
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, RGB(0, 0, 0));
+            RECT r{0, 0, width, height};
+            DrawTextA(dc, text.c_str(), int(text.size()), &r, DT_EXPANDTABS | DT_LEFT);
+            GdiFlush();
+            int reach = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = width - 1; x >= reach; --x)
+                    if ((pixels[std::size_t(y) * width + x] & 0x00FFFFFFu) != 0x00FFFFFFu) {
+                        reach = x + 1;
+                        break;
+                    }
+            size.cx = std::max<LONG>(size.cx, reach);
+            SelectObject(dc, old);
+            SelectObject(dc, oldBitmap);
+        }
+        if (dc) DeleteDC(dc);
+    }
+    ReleaseDC(nullptr, screen);
+    return {size.cx, size.cy};
 }
 
 void paintSpeedButton(HDC dc, const RECT& r, TControl& button, bool pressed, bool hot) {

@@ -142,6 +142,9 @@ TShiftState shiftOf(WPARAM mouseKeys);
 
 // What each kind draws (Paint.cpp).
 void paintLabel(HDC dc, const RECT& r, TControl& label, const std::string& text);
+// The room a one-line label's text needs as paintLabel draws it: at least the measured extent,
+// and as wide as the drawn letters reach.
+TPoint labelExtent(const TFont& font, const std::string& text);
 void paintSpeedButton(HDC dc, const RECT& r, TControl& button, bool pressed, bool hot);
 void paintPCheck(HDC dc, const RECT& r, TControl& box, bool focused);
 void paintGauge(HDC dc, const RECT& r, TControl& gauge);
