@@ -1,6 +1,8 @@
 // The file layer over the Win32 file calls.
 #include <windows.h>
 
+#include <optional>
+
 #include "os/Files.h"
 #include "os/Seam.h"
 #include "os/win32/Install.h"
@@ -9,6 +11,11 @@ namespace os::win32 {
 
 namespace {
 
+// The copy loops position the source before every block, and almost always at the place where
+// the previous block ended. Each such seek is a system call that moves nothing, so the file keeps
+// the position where it knows the handle stands and leaves those out. It knows it only after its
+// own seek, a query, and a read or write that moved exactly the bytes asked; after anything else (a
+// failed or short read, a failed write, a cut) it forgets, and the next seek goes to the system.
 class Win32File : public File {
   public:
     Win32File(HANDLE handle, std::string path) : handle_(handle), path_(std::move(path)) {}
@@ -22,28 +29,42 @@ class Win32File : public File {
     }
     uint64_t position() override {
         LARGE_INTEGER zero{}, at;
-        if (!SetFilePointerEx(handle_, zero, &at, FILE_CURRENT)) throw InOutError(io::ReadError, path_);
-        return static_cast<uint64_t>(at.QuadPart);
+        if (!SetFilePointerEx(handle_, zero, &at, FILE_CURRENT)) {
+            known_.reset();
+            throw InOutError(io::ReadError, path_);
+        }
+        known_ = static_cast<uint64_t>(at.QuadPart);
+        return *known_;
     }
     void seek(uint64_t position) override {
+        if (known_ == position) return;
+        known_.reset();
         LARGE_INTEGER to;
         to.QuadPart = static_cast<LONGLONG>(position);
         if (!SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN))
             throw InOutError(static_cast<int>(GetLastError()), path_);
+        known_ = position;
     }
     std::optional<size_t> tryRead(std::span<std::byte> buffer) override {
+        const std::optional<uint64_t> from = known_;
+        known_.reset();
         DWORD got = 0;
         if (!ReadFile(handle_, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
             return std::nullopt;
+        if (from && got == buffer.size()) known_ = *from + got;
         return got;
     }
     void write(std::span<const std::byte> bytes) override {
+        const std::optional<uint64_t> from = known_;
+        known_.reset();
         DWORD done = 0;
         if (!WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) ||
             done != bytes.size())
             throw InOutError(io::WriteError, path_);
+        if (from) known_ = *from + done;
     }
     void truncate() override {
+        known_.reset();
         if (!SetEndOfFile(handle_)) throw InOutError(io::WriteError, path_);
     }
     bool flush() override { return FlushFileBuffers(handle_) != 0; }
@@ -51,6 +72,8 @@ class Win32File : public File {
   private:
     HANDLE handle_;
     std::string path_;
+    // Where the handle's position stands, when the file knows it for certain.
+    std::optional<uint64_t> known_;
 };
 
 std::unique_ptr<File> openHandle(const std::string& path, DWORD access, DWORD disposition,

@@ -14,6 +14,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +53,86 @@ TEST_F(Win32Adapters, WriteSeekReadAndTruncateARealFile) {
     EXPECT_EQ(std::memcmp(got.data(), "0123ab67", 8), 0);
     EXPECT_EQ(file->tryRead(got), 0u);
     EXPECT_THROW(file->write(bytes("x")), os::InOutError);
+}
+
+// The bytes of the files the position tests read: byte i holds i % 251, so every offset shows.
+std::byte patternAt(uint64_t i) { return static_cast<std::byte>(i % 251); }
+
+// One step of a copy loop followed by the next seek: the file positioned at `readAt`, `ask` bytes
+// read (`got`: the count, or nothing for a failed read), then positioned at `seekTo`, where the
+// system's own position must stand and, where the bytes are readable, the next read begins.
+struct SeekAfterRead {
+    const char* what;
+    uint64_t readAt, ask;
+    std::optional<size_t> got;
+    uint64_t seekTo;
+    bool readableThere = true;
+};
+
+void expectSeeksLand(os::File& file, const SeekAfterRead& c) {
+    SCOPED_TRACE(c.what);
+    file.seek(c.readAt);
+    std::vector<std::byte> block(c.ask);
+    const auto got = file.tryRead(block);
+    ASSERT_EQ(got, c.got);
+    for (size_t i = 0; got && i < *got; i++) ASSERT_EQ(block[i], patternAt(c.readAt + i)) << i;
+    file.seek(c.seekTo);
+    EXPECT_EQ(file.position(), c.seekTo);
+    if (!c.readableThere) return;
+    std::vector<std::byte> next(16);
+    ASSERT_EQ(file.tryRead(next), next.size());
+    for (size_t i = 0; i < next.size(); i++) EXPECT_EQ(next[i], patternAt(c.seekTo + i)) << i;
+}
+
+// The file leaves out a seek to where it knows it stands; a read that moved other than the bytes
+// asked leaves it not knowing, so the seek after it still lands where asked.
+TEST_F(Win32Adapters, SeekAfterAFullOrShortReadLandsWhereAsked) {
+    const std::string path = dir + "\\positions.bin";
+    {
+        std::vector<std::byte> data(10000);
+        for (size_t i = 0; i < data.size(); i++) data[i] = patternAt(i);
+        files().create(path)->write(data);
+    }
+    auto file = files().open(path, os::Access::Read);
+    const SeekAfterRead cases[] = {
+        {"full read, the next block", 0, 2048, 2048, 2048},
+        {"full read, the same block again", 2048, 2048, 2048, 2048},
+        {"short read at the end, the same block again", 8192, 2048, 1808, 8192},
+        {"short read at the end, where a full read would have ended", 8192, 2048, 1808, 10240, false},
+        {"short read of two blocks, the block between", 6144, 4096, 3856, 8192},
+        {"short read, then a full read of the block before", 8192, 2048, 1808, 6144},
+    };
+    for (const auto& c : cases) expectSeeksLand(*file, c);
+    // A write moves the position by what it wrote: the next seek to its end is where it stands.
+    auto rewrite = files().open(path, os::Access::ReadWrite);
+    rewrite->seek(100);
+    std::vector<std::byte> same(50);
+    for (size_t i = 0; i < same.size(); i++) same[i] = patternAt(100 + i);
+    rewrite->write(same);
+    rewrite->seek(150);
+    EXPECT_EQ(rewrite->position(), 150u);
+}
+
+// A read of a damaged block fails; the harness makes bytes 4096 to 6143 of the file unreadable
+// (tests/files/damaged-read.sh), once with the position left where it was and once moved over
+// the readable bytes before the damage, as a device may. Either way the next seek lands where
+// asked: back at the failed block for a retry, or at the block after it as the copy goes on.
+TEST(Win32DamagedFile, SeekAfterAFailedReadLandsWhereAsked) {
+    os::win32::installAll();
+    const char* scratch = std::getenv("VELMORA_SCRATCH_WIN");
+    const char* ranges = std::getenv("VELMORA_BAD_RANGES");
+    ASSERT_TRUE(scratch && ranges && std::string(ranges) == "4096-6144")
+        << "run through tests/files/damaged-read.sh";
+    auto file = os::get<os::Files>().open(std::string(scratch) + "\\damaged.bin", os::Access::Read);
+    const SeekAfterRead cases[] = {
+        {"failed read inside the damage, the next block", 4096, 2048, std::nullopt, 6144},
+        {"failed read inside the damage, the same block again", 4096, 2048, std::nullopt, 4096, false},
+        {"failed read over the damage's start, the next block", 3072, 2048, std::nullopt, 5120, false},
+        {"failed read over the damage's start, the same block again", 3072, 2048, std::nullopt, 3072},
+        {"failed read over the damage's start, the block after the damage", 2048, 4096, std::nullopt, 6144},
+        {"failed read, then a full read before the damage", 4096, 2048, std::nullopt, 0},
+    };
+    for (const auto& c : cases) expectSeeksLand(*file, c);
 }
 
 TEST_F(Win32Adapters, OpenFailuresCarryTheSystemsCodes) {

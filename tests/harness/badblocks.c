@@ -5,7 +5,11 @@
  * Any read through read/pread/readv/preadv (and their 64-bit forms) on a descriptor of that file
  * (same device and inode, however it was opened) that touches a range fails with EIO and reads
  * nothing. Wine reads files and raw devices through these calls, so a Windows program sees
- * ReadFile fail. */
+ * ReadFile fail.
+ *
+ * With VELMORA_BAD_MOVES=1 a failed read/readv first moves the descriptor's position over the
+ * readable bytes before the damage, as a device may that read them before it failed: a program
+ * must not assume where its position stands after a failed read. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -23,6 +27,7 @@ static int configured;
 static int active;
 static dev_t bad_dev;
 static ino_t bad_ino;
+static int moves;
 static int range_count;
 static uint64_t range_start[MAX_RANGES], range_end[MAX_RANGES];
 
@@ -33,6 +38,8 @@ static void configure(void) {
     const char* ranges = getenv("VELMORA_BAD_RANGES");
     struct stat st;
     if (!file || !ranges || stat(file, &st) != 0) return;
+    const char* m = getenv("VELMORA_BAD_MOVES");
+    moves = m && strcmp(m, "1") == 0;
     bad_dev = st.st_dev;
     bad_ino = st.st_ino;
     const char* p = ranges;
@@ -65,6 +72,24 @@ static int touches_bad(uint64_t offset, uint64_t count) {
     return 0;
 }
 
+/* The first damaged byte of [offset, offset + count), or offset + count when none is. */
+static uint64_t first_bad(uint64_t offset, uint64_t count) {
+    uint64_t first = offset + count;
+    for (int i = 0; i < range_count; i++)
+        if (offset < range_end[i] && offset + count > range_start[i]) {
+            uint64_t at = range_start[i] > offset ? range_start[i] : offset;
+            if (at < first) first = at;
+        }
+    return first;
+}
+
+/* A failed read at the descriptor's position: EIO, the position moved first when asked. */
+static ssize_t fail_at(int fd, uint64_t pos, uint64_t count) {
+    if (moves) lseek(fd, (off_t)first_bad(pos, count), SEEK_SET);
+    errno = EIO;
+    return -1;
+}
+
 static uint64_t iov_total(const struct iovec* iov, int n) {
     uint64_t total = 0;
     for (int i = 0; i < n; i++) total += iov[i].iov_len;
@@ -77,7 +102,7 @@ ssize_t read(int fd, void* buf, size_t count) {
     REAL(read);
     if (is_bad_file(fd)) {
         off_t pos = lseek(fd, 0, SEEK_CUR);
-        if (pos >= 0 && touches_bad((uint64_t)pos, count)) { errno = EIO; return -1; }
+        if (pos >= 0 && touches_bad((uint64_t)pos, count)) return fail_at(fd, (uint64_t)pos, count);
     }
     return real_read(fd, buf, count);
 }
@@ -98,7 +123,7 @@ ssize_t readv(int fd, const struct iovec* iov, int n) {
     REAL(readv);
     if (is_bad_file(fd)) {
         off_t pos = lseek(fd, 0, SEEK_CUR);
-        if (pos >= 0 && touches_bad((uint64_t)pos, iov_total(iov, n))) { errno = EIO; return -1; }
+        if (pos >= 0 && touches_bad((uint64_t)pos, iov_total(iov, n))) return fail_at(fd, (uint64_t)pos, iov_total(iov, n));
     }
     return real_readv(fd, iov, n);
 }
