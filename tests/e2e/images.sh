@@ -29,6 +29,10 @@ for r in ranges.split(','):
 open(out, 'wb').write(data)
 PY
 
+# The paused job's read of Q's middle waits while this gate file exists, so that the pause
+# lands mid-job however quickly the job runs.
+gate="$VELMORA_SCRATCH/gate"
+export VELMORA_GATE="$((16 << 20)):$gate"
 run_program $WINE zorvik.exe
 zorvik=$started_pid
 wait_window
@@ -48,10 +52,12 @@ expect_idle "the image page after the offer"
 same "one-pass image against the drive with its unreadable sectors as zeros" "$images/full.ima" "$VELMORA_SCRATCH/expected.img"
 
 # Paused and stopped midway: one record.
+touch "$gate"
 vd type "$title" Edit2 'R:\part.ima'
 vd click "$title" SpeedButton13
 settle >/dev/null
 vd click "$title" SpeedButton14
+rm -f "$gate"
 if [ "$(vd enabled "$title" SpeedButton14)" != 1 ]; then fail "the job ended before it could be paused"; fi
 vd click "$title" SpeedButton15
 wait_job_end

@@ -14,11 +14,13 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
+#include <time.h>
 #include <unistd.h>
 
 #define MAX_RANGES 64
@@ -30,6 +32,8 @@ static ino_t bad_ino;
 static int moves;
 static int range_count;
 static uint64_t range_start[MAX_RANGES], range_end[MAX_RANGES];
+static uint64_t gate_offset;
+static char gate_path[4096];
 
 static void configure(void) {
     if (configured) return;
@@ -57,6 +61,20 @@ static void configure(void) {
         if (*end != ',') break;
     }
     active = range_count > 0;
+    /* VELMORA_GATE=OFFSET:PATH: a read of the damaged file that covers OFFSET waits while PATH
+       exists, so that a script can act while a job stands at a known place. */
+    const char* g = getenv("VELMORA_GATE");
+    if (g) {
+        char* end;
+        gate_offset = strtoull(g, &end, 0);
+        if (*end == ':') snprintf(gate_path, sizeof gate_path, "%s", end + 1);
+    }
+}
+
+static void wait_at_gate(uint64_t offset, uint64_t count) {
+    if (!gate_path[0] || gate_offset < offset || gate_offset >= offset + count) return;
+    struct timespec pause = {0, 10 * 1000 * 1000};
+    for (int i = 0; i < 12000 && access(gate_path, F_OK) == 0; i++) nanosleep(&pause, NULL);
 }
 
 static int is_bad_file(int fd) {
@@ -102,6 +120,7 @@ ssize_t read(int fd, void* buf, size_t count) {
     REAL(read);
     if (is_bad_file(fd)) {
         off_t pos = lseek(fd, 0, SEEK_CUR);
+        if (pos >= 0) wait_at_gate((uint64_t)pos, count);
         if (pos >= 0 && touches_bad((uint64_t)pos, count)) return fail_at(fd, (uint64_t)pos, count);
     }
     return real_read(fd, buf, count);
@@ -109,12 +128,14 @@ ssize_t read(int fd, void* buf, size_t count) {
 
 ssize_t pread(int fd, void* buf, size_t count, off_t offset) {
     REAL(pread);
+    if (is_bad_file(fd)) wait_at_gate((uint64_t)offset, count);
     if (is_bad_file(fd) && touches_bad((uint64_t)offset, count)) { errno = EIO; return -1; }
     return real_pread(fd, buf, count, offset);
 }
 
 ssize_t pread64(int fd, void* buf, size_t count, off64_t offset) {
     REAL(pread64);
+    if (is_bad_file(fd)) wait_at_gate((uint64_t)offset, count);
     if (is_bad_file(fd) && touches_bad((uint64_t)offset, count)) { errno = EIO; return -1; }
     return real_pread64(fd, buf, count, offset);
 }
@@ -123,6 +144,7 @@ ssize_t readv(int fd, const struct iovec* iov, int n) {
     REAL(readv);
     if (is_bad_file(fd)) {
         off_t pos = lseek(fd, 0, SEEK_CUR);
+        if (pos >= 0) wait_at_gate((uint64_t)pos, iov_total(iov, n));
         if (pos >= 0 && touches_bad((uint64_t)pos, iov_total(iov, n))) return fail_at(fd, (uint64_t)pos, iov_total(iov, n));
     }
     return real_readv(fd, iov, n);
@@ -130,12 +152,14 @@ ssize_t readv(int fd, const struct iovec* iov, int n) {
 
 ssize_t preadv(int fd, const struct iovec* iov, int n, off_t offset) {
     REAL(preadv);
+    if (is_bad_file(fd)) wait_at_gate((uint64_t)offset, iov_total(iov, n));
     if (is_bad_file(fd) && touches_bad((uint64_t)offset, iov_total(iov, n))) { errno = EIO; return -1; }
     return real_preadv(fd, iov, n, offset);
 }
 
 ssize_t preadv64(int fd, const struct iovec* iov, int n, off64_t offset) {
     REAL(preadv64);
+    if (is_bad_file(fd)) wait_at_gate((uint64_t)offset, iov_total(iov, n));
     if (is_bad_file(fd) && touches_bad((uint64_t)offset, iov_total(iov, n))) { errno = EIO; return -1; }
     return real_preadv64(fd, iov, n, offset);
 }
