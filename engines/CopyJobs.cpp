@@ -612,8 +612,13 @@ std::string FillIn(std::string text, const std::string& first, const std::string
 
 int ProgressOf(std::uint64_t position, std::uint64_t size) {
     if (size == 0) return 0;
-    double exact = static_cast<double>(position) * 100.0 / static_cast<double>(size);
-    return static_cast<int>(std::nearbyint(exact)); // the default rounding mode: halves to even
+    // In whole numbers, as it is worked out after every block: rounded to the nearest, halves
+    // to even, as the default rounding of the exact quotient.
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(position) * 100;
+    auto whole = static_cast<std::uint64_t>(scaled / size);
+    const auto rest = static_cast<std::uint64_t>(scaled % size);
+    if (rest > size - rest || (rest == size - rest && (whole & 1))) ++whole;
+    return static_cast<int>(whole);
 }
 
 } // namespace engines

@@ -46,9 +46,15 @@ class TControl : public TComponent {
     virtual void setBounds(int left, int top, int width, int height);
 
     // Caption and Text are one property, as in the class library.
-    const std::string& caption() const { return text_; }
+    const std::string& caption() const {
+        prepareContent();
+        return text_;
+    }
     void setCaption(const std::string& text) { setText(text); }
-    const std::string& text() const { return text_; }
+    const std::string& text() const {
+        prepareContent();
+        return text_;
+    }
     virtual void setText(const std::string& text);
 
     const std::string& hint() const { return hint_; }
@@ -101,6 +107,9 @@ class TControl : public TComponent {
     bool acceptsInput() const;
 
     // --- the backend's side ---------------------------------------------------------------
+    // Fills in content made only when it is first needed (a drive list's entries): the
+    // readers of the text call it, and the backend when it makes the control's window.
+    virtual void prepareContent() const {}
     ControlPeer* peer() const { return peer_.get(); }
     // Creates the peer when there is none (the form realises its controls).
     void realize();

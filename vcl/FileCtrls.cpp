@@ -39,18 +39,16 @@ std::string withoutTrailingBackslash(std::string path) {
 
 TDriveComboBox::TDriveComboBox(TComponent* owner, std::string name) : TComboBox(owner, std::move(name)) {
     setStyle(csDropDownList);
-    refresh();
-    char current = 0;
     if (os::slot<os::Files>) {
         std::string dir = os::get<os::Files>().currentDirectory();
         if (dir.size() >= 2 && dir[1] == ':')
-            current = dir[0];
+            startDrive_ = dir[0];
     }
-    for (size_t i = 0; i < letters_.size(); ++i)
-        if (upper(letters_[i]) == upper(current))
-            setItemIndex(static_cast<int>(i));
-    if (itemIndex() < 0 && !letters_.empty())
-        setItemIndex(0);
+}
+
+void TDriveComboBox::prepareContent() const {
+    // The first listing fills what every reader sees; the model is the same, only made later.
+    if (!listed_) const_cast<TDriveComboBox*>(this)->refresh();
 }
 
 std::string TDriveComboBox::entryOf(char letter) const {
@@ -79,7 +77,9 @@ std::string TDriveComboBox::entryText(char letter, const std::string& volumePart
 }
 
 void TDriveComboBox::refresh() {
-    char chosen = drive();
+    const bool first = !listed_;
+    listed_ = true;
+    char chosen = first ? startDrive_ : drive();
     letters_.clear();
     volumeParts_.clear();
     if (os::slot<os::Drives>) {
@@ -96,6 +96,8 @@ void TDriveComboBox::refresh() {
         }
     }
     showEntries(chosen);
+    if (first && itemIndex() < 0 && !letters_.empty())
+        setItemIndex(0);
 }
 
 // The listed drives in the current text case, the chosen one kept.
@@ -133,6 +135,10 @@ void TDriveComboBox::setDrive(char letter) {
 void TDriveComboBox::setTextCase(TTextCase textCase) {
     if (textCase == textCase_)
         return;
+    if (!listed_) { // the first listing shows the entries in the new case
+        textCase_ = textCase;
+        return;
+    }
     char chosen = drive();
     textCase_ = textCase;
     // Only the case changes: the drives just listed are shown again, not asked for again.
@@ -140,6 +146,7 @@ void TDriveComboBox::setTextCase(TTextCase textCase) {
 }
 
 bool TDriveComboBox::handleItemChosen(int index) {
+    prepareContent();
     if (!acceptsInput() || index < 0 || index >= static_cast<int>(letters_.size()))
         return true;
     char letter = letters_[index];

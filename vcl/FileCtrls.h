@@ -21,7 +21,10 @@ class TDriveComboBox : public TComboBox {
   public:
     explicit TDriveComboBox(TComponent* owner, std::string name = {});
     ControlKind kind() const override { return ControlKind::DriveComboBox; }
-    // Lists the drives again (also done when the control is created and on every setDrive).
+    // Lists the drives again (also done on every setDrive). As in the class library, the
+    // first listing waits until the list is needed (its window is made, or the entries, the
+    // text or the choice are read), and then chooses the drive that was current when the
+    // control was created.
     void refresh();
     // The chosen drive's letter, in the entries' case; 0 when no drive is listed.
     char drive() const;
@@ -37,6 +40,8 @@ class TDriveComboBox : public TComboBox {
 
     bool handleItemChosen(int index);
 
+    void prepareContent() const override;
+
   private:
     // What follows "x:" in a drive's entry: nothing for a removable drive, else " [label]"
     // (" " when the volume cannot be read).
@@ -48,6 +53,8 @@ class TDriveComboBox : public TComboBox {
     std::vector<std::string> volumeParts_; // of letters_, as last listed
     TTextCase textCase_ = tcLowerCase;
     TDirectoryListBox* dirList_ = nullptr;
+    bool listed_ = false;
+    char startDrive_ = 0; // the current folder's drive at creation
 };
 
 // A filter "Text|*.ima|Other|*.iso;*.img" listed as its texts; mask() is the chosen entry's

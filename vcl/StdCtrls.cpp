@@ -168,12 +168,14 @@ void TComboBox::setStyle(TComboBoxStyle style) {
 }
 
 void TComboBox::setItems(std::vector<std::string> items) {
+    prepareContent();
     items_ = std::move(items);
     itemIndex_ = matchingItem(text());
     changed(Property::Items);
 }
 
 void TComboBox::addItem(const std::string& item) {
+    prepareContent();
     items_.push_back(item);
     if (itemIndex_ < 0)
         itemIndex_ = matchingItem(text());
@@ -181,6 +183,7 @@ void TComboBox::addItem(const std::string& item) {
 }
 
 void TComboBox::clearItems() {
+    prepareContent();
     items_.clear();
     itemIndex_ = -1;
     TControl::setText("");
@@ -195,6 +198,7 @@ void TComboBox::replaceItems(std::vector<std::string> items, int index) {
 }
 
 void TComboBox::setItemIndex(int index) {
+    prepareContent();
     if (index < 0 || index >= static_cast<int>(items_.size()))
         index = -1;
     itemIndex_ = index;
@@ -203,6 +207,7 @@ void TComboBox::setItemIndex(int index) {
 }
 
 void TComboBox::setText(const std::string& text) {
+    prepareContent();
     TControl::setText(text);
     int index = matchingItem(text);
     if (index != itemIndex_) {
@@ -212,6 +217,7 @@ void TComboBox::setText(const std::string& text) {
 }
 
 bool TComboBox::handleTextChanged(const std::string& text) {
+    prepareContent();
     if (!acceptsInput() || style_ == csDropDownList || text == this->text())
         return true;
     TControl::setText(text);
@@ -220,6 +226,7 @@ bool TComboBox::handleTextChanged(const std::string& text) {
 }
 
 bool TComboBox::handleItemChosen(int index) {
+    prepareContent();
     if (!acceptsInput() || index < 0 || index >= static_cast<int>(items_.size()))
         return true;
     setItemIndex(index);

@@ -120,13 +120,19 @@ class TComboBox : public TControl {
 
     TComboBoxStyle style() const { return style_; }
     void setStyle(TComboBoxStyle style);
-    const std::vector<std::string>& items() const { return items_; }
+    const std::vector<std::string>& items() const {
+        prepareContent();
+        return items_;
+    }
     // Replaces the items; the text stays, itemIndex follows it.
     void setItems(std::vector<std::string> items);
     void addItem(const std::string& item);
     // Empties the list and the text, as the system's combo does.
     void clearItems();
-    int itemIndex() const { return itemIndex_; }
+    int itemIndex() const {
+        prepareContent();
+        return itemIndex_;
+    }
     // Chooses an item (its text becomes the combo's text); -1 empties the text.
     void setItemIndex(int index);
     void setText(const std::string& text) override;

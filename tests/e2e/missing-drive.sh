@@ -17,11 +17,18 @@ choose_drive() {
   local item; item=$(vd items "$title" DriveComboBox1 | tr -d '\r' | grep -i "^$1:" | head -1)
   vd choose "$title" DriveComboBox1 "$item" || fail "drive $1 not listed"
 }
-# Starts the image page's job, pauses it at once and stops it: one more stored record.
+# The job's read of the middle of G: (or of the image written back) waits while this gate file
+# exists, so that the pause lands mid-job however quickly the job runs.
+gate="$VELMORA_SCRATCH/gate"
+export VELMORA_GATE="$((16 << 20)):$gate"
+# Starts the image page's job, pauses it midway and stops it: one more stored record.
 start_pause_stop() {
   local before; before=$(records)
+  touch "$gate"
   vd click "$title" SpeedButton13
+  settle >/dev/null
   vd click "$title" SpeedButton14
+  rm -f "$gate"
   [ "$(vd enabled "$title" SpeedButton14)" = 1 ] || fail "the job ended before it could be paused"
   vd click "$title" SpeedButton15
   wait_job_end
@@ -45,12 +52,13 @@ continue_refused() { # continue_refused LINE WHAT
   expect "$2: no job runs" "$(vd enabled "$title" SpeedButton14)" 0
 }
 
+# The image to write back is there before the program starts, so that its reads are gated.
+head -c $((32 << 20)) /dev/urandom > "$images/back.ima"
 run_program $WINE zorvik.exe
 zorvik=$started_pid
 wait_window
 
 # An image of G: stopped midway, then a write-back of another image onto G: stopped midway.
-head -c $((32 << 20)) /dev/urandom > "$images/back.ima"
 vd click "$title" SpeedButton8
 choose_drive G
 vd type "$title" Edit2 'R:\g.ima'

@@ -9,7 +9,12 @@
  *
  * With VELMORA_BAD_MOVES=1 a failed read/readv first moves the descriptor's position over the
  * readable bytes before the damage, as a device may that read them before it failed: a program
- * must not assume where its position stands after a failed read. */
+ * must not assume where its position stands after a failed read.
+ *
+ * VELMORA_GATE=OFFSET:PATH: a read that covers OFFSET waits while PATH exists, so that a script
+ * can act while a job stands at a known place. The reads waited on are those of the damaged
+ * file, or of the files VELMORA_GATE_FILES=path[,path...] names (each must exist when the
+ * process first reads). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -34,10 +39,36 @@ static int range_count;
 static uint64_t range_start[MAX_RANGES], range_end[MAX_RANGES];
 static uint64_t gate_offset;
 static char gate_path[4096];
+#define MAX_GATED 8
+static int gated_count;
+static dev_t gated_dev[MAX_GATED];
+static ino_t gated_ino[MAX_GATED];
 
-static void configure(void) {
-    if (configured) return;
-    configured = 1;
+static void configure_gate(void) {
+    const char* g = getenv("VELMORA_GATE");
+    if (!g) return;
+    char* end;
+    gate_offset = strtoull(g, &end, 0);
+    if (*end == ':') snprintf(gate_path, sizeof gate_path, "%s", end + 1);
+    const char* files = getenv("VELMORA_GATE_FILES");
+    if (files && *files) {
+        char list[8192];
+        snprintf(list, sizeof list, "%s", files);
+        for (char* name = strtok(list, ","); name && gated_count < MAX_GATED; name = strtok(NULL, ",")) {
+            struct stat st;
+            if (stat(name, &st) != 0) continue;
+            gated_dev[gated_count] = st.st_dev;
+            gated_ino[gated_count] = st.st_ino;
+            gated_count++;
+        }
+    } else if (active) {
+        gated_dev[0] = bad_dev;
+        gated_ino[0] = bad_ino;
+        gated_count = 1;
+    }
+}
+
+static void configure_damage(void) {
     const char* file = getenv("VELMORA_BAD_FILE");
     const char* ranges = getenv("VELMORA_BAD_RANGES");
     struct stat st;
@@ -61,20 +92,29 @@ static void configure(void) {
         if (*end != ',') break;
     }
     active = range_count > 0;
-    /* VELMORA_GATE=OFFSET:PATH: a read of the damaged file that covers OFFSET waits while PATH
-       exists, so that a script can act while a job stands at a known place. */
-    const char* g = getenv("VELMORA_GATE");
-    if (g) {
-        char* end;
-        gate_offset = strtoull(g, &end, 0);
-        if (*end == ':') snprintf(gate_path, sizeof gate_path, "%s", end + 1);
-    }
+}
+
+static void configure(void) {
+    if (configured) return;
+    configured = 1;
+    configure_damage();
+    configure_gate();
 }
 
 static void wait_at_gate(uint64_t offset, uint64_t count) {
     if (!gate_path[0] || gate_offset < offset || gate_offset >= offset + count) return;
     struct timespec pause = {0, 10 * 1000 * 1000};
     for (int i = 0; i < 12000 && access(gate_path, F_OK) == 0; i++) nanosleep(&pause, NULL);
+}
+
+static int is_gated_file(int fd) {
+    configure();
+    if (!gate_path[0] || !gated_count) return 0;
+    struct stat st;
+    if (fstat(fd, &st) != 0) return 0;
+    for (int i = 0; i < gated_count; i++)
+        if (st.st_dev == gated_dev[i] && st.st_ino == gated_ino[i]) return 1;
+    return 0;
 }
 
 static int is_bad_file(int fd) {
@@ -118,9 +158,12 @@ static uint64_t iov_total(const struct iovec* iov, int n) {
 
 ssize_t read(int fd, void* buf, size_t count) {
     REAL(read);
-    if (is_bad_file(fd)) {
+    if (is_gated_file(fd)) {
         off_t pos = lseek(fd, 0, SEEK_CUR);
         if (pos >= 0) wait_at_gate((uint64_t)pos, count);
+    }
+    if (is_bad_file(fd)) {
+        off_t pos = lseek(fd, 0, SEEK_CUR);
         if (pos >= 0 && touches_bad((uint64_t)pos, count)) return fail_at(fd, (uint64_t)pos, count);
     }
     return real_read(fd, buf, count);
@@ -128,23 +171,26 @@ ssize_t read(int fd, void* buf, size_t count) {
 
 ssize_t pread(int fd, void* buf, size_t count, off_t offset) {
     REAL(pread);
-    if (is_bad_file(fd)) wait_at_gate((uint64_t)offset, count);
+    if (is_gated_file(fd)) wait_at_gate((uint64_t)offset, count);
     if (is_bad_file(fd) && touches_bad((uint64_t)offset, count)) { errno = EIO; return -1; }
     return real_pread(fd, buf, count, offset);
 }
 
 ssize_t pread64(int fd, void* buf, size_t count, off64_t offset) {
     REAL(pread64);
-    if (is_bad_file(fd)) wait_at_gate((uint64_t)offset, count);
+    if (is_gated_file(fd)) wait_at_gate((uint64_t)offset, count);
     if (is_bad_file(fd) && touches_bad((uint64_t)offset, count)) { errno = EIO; return -1; }
     return real_pread64(fd, buf, count, offset);
 }
 
 ssize_t readv(int fd, const struct iovec* iov, int n) {
     REAL(readv);
-    if (is_bad_file(fd)) {
+    if (is_gated_file(fd)) {
         off_t pos = lseek(fd, 0, SEEK_CUR);
         if (pos >= 0) wait_at_gate((uint64_t)pos, iov_total(iov, n));
+    }
+    if (is_bad_file(fd)) {
+        off_t pos = lseek(fd, 0, SEEK_CUR);
         if (pos >= 0 && touches_bad((uint64_t)pos, iov_total(iov, n))) return fail_at(fd, (uint64_t)pos, iov_total(iov, n));
     }
     return real_readv(fd, iov, n);
@@ -152,14 +198,14 @@ ssize_t readv(int fd, const struct iovec* iov, int n) {
 
 ssize_t preadv(int fd, const struct iovec* iov, int n, off_t offset) {
     REAL(preadv);
-    if (is_bad_file(fd)) wait_at_gate((uint64_t)offset, iov_total(iov, n));
+    if (is_gated_file(fd)) wait_at_gate((uint64_t)offset, iov_total(iov, n));
     if (is_bad_file(fd) && touches_bad((uint64_t)offset, iov_total(iov, n))) { errno = EIO; return -1; }
     return real_preadv(fd, iov, n, offset);
 }
 
 ssize_t preadv64(int fd, const struct iovec* iov, int n, off64_t offset) {
     REAL(preadv64);
-    if (is_bad_file(fd)) wait_at_gate((uint64_t)offset, iov_total(iov, n));
+    if (is_gated_file(fd)) wait_at_gate((uint64_t)offset, iov_total(iov, n));
     if (is_bad_file(fd) && touches_bad((uint64_t)offset, iov_total(iov, n))) { errno = EIO; return -1; }
     return real_preadv64(fd, iov, n, offset);
 }

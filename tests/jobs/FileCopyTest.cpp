@@ -3,6 +3,7 @@
 #include "JobsFixture.h"
 
 #include "app/Program.h"
+#include "engines/CopyJobs.h"
 #include "engines/Texts.h"
 #include "os/Power.h"
 
@@ -61,6 +62,21 @@ TEST_P(Fillers, UnreadableBlocksBecomeTheChosenFillerAndTheRestIsCopied) {
 INSTANTIATE_TEST_SUITE_P(Jobs, Fillers,
                          ::testing::Values(FillerCase{0, false}, FillerCase{1, false}, FillerCase{2, false},
                                            FillerCase{3, true}));
+
+// The gauge's percentage: the nearest whole number, halves to even.
+TEST(Progress, IsTheNearestPercentWithHalvesToEven) {
+    struct Case {
+        std::uint64_t position, size;
+        int percent;
+    } cases[] = {
+        {0, 0, 0},          {0, 10, 0},       {10, 10, 100},    {1, 8, 12},   {3, 8, 38},
+        {1, 3, 33},         {2, 3, 67},       {1, 200, 0},      {3, 200, 2},  {1, 199, 1},
+        {5, 1000, 0},       {15, 1000, 2},    {12, 10, 120},    {std::uint64_t(1) << 62, std::uint64_t(1) << 63, 50},
+        {(std::uint64_t(1) << 40) + 1, std::uint64_t(1) << 41, 50},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(engines::ProgressOf(c.position, c.size), c.percent) << c.position << " of " << c.size;
+}
 
 TEST_F(JobsFixture, AnUnreadableLastBlockIsWrittenWholeAndThePositionEndsPastTheSize) {
     const std::string data = patterned(3 * B + 10);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vcl;
 using os::DriveType;
 using vcl::headless::Session;
@@ -79,6 +81,47 @@ TEST_F(FileCtrlsTest, DriveBoxAsksTheTypeOfThePresentDrivesOnly) {
     EXPECT_EQ(box->items(), (std::vector<std::string>{"c: [SYSTEM]", "d: [Audio CD]", "z: "}));
     EXPECT_EQ(counting.asked, (std::vector<std::string>{"C:\\", "D:\\", "Z:\\"}));
     delete box;
+}
+
+// The list is made when it is first needed, not with the control: a drive box on a page or a
+// form not yet shown costs the start-up no drive query. It then shows the drives and labels of
+// that moment, and chooses the drive that was current when the box was created.
+TEST_F(FileCtrlsTest, DriveBoxListsWhenFirstNeeded) {
+    struct Counting : os::fake::FakeDriveTypes {
+        int asked = 0;
+        DriveType driveType(const std::string& root) override {
+            ++asked;
+            return FakeDriveTypes::driveType(root);
+        }
+    } counting;
+    counting.setType('C', DriveType::Fixed).setType('D', DriveType::CdRom);
+    os::Scoped<os::Drives> installed(counting);
+    struct Case {
+        const char* what;
+        std::function<std::string(TDriveComboBox&)> read;
+        std::string expected;
+    } cases[] = {
+        {"drive", [](TDriveComboBox& b) { return std::string(1, b.drive()); }, "c"},
+        {"text", [](TDriveComboBox& b) { return b.text(); }, "c: [SYSTEM]"},
+        {"entries", [](TDriveComboBox& b) { return b.items().at(1); }, "d: [DATA]"},
+        {"index", [](TDriveComboBox& b) { return std::to_string(b.itemIndex()); }, "0"},
+        {"window made", [&](TDriveComboBox& b) { s.backend.pump(); return b.peer() ? b.items().at(1) : ""; },
+         "d: [DATA]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        files.setCurrentDirectory("C:\\prog");
+        volumes.drive('D').setIdentity(7, "Audio CD", "CDFS");
+        counting.asked = 0;
+        auto* box = new TDriveComboBox(form, "DriveComboBox1");
+        EXPECT_EQ(counting.asked, 0);
+        ASSERT_TRUE(files.setCurrentDirectory("D:\\"));
+        volumes.drive('D').setIdentity(8, "DATA", "CDFS");
+        EXPECT_EQ(c.read(*box), c.expected);
+        EXPECT_EQ(counting.asked, 2);
+        EXPECT_EQ(box->drive(), 'c');
+        delete box;
+    }
 }
 
 TEST_F(FileCtrlsTest, DriveBoxSetDriveChoosesAndReports) {

@@ -35,6 +35,7 @@ std::string buttonsText(TMsgDlgButtons buttons) {
 class HeadlessPeer : public ControlPeer {
   public:
     HeadlessPeer(HeadlessBackend& backend, TControl& control) : backend_(backend), control_(control) {
+        control.prepareContent();
         if (control.kind() == ControlKind::Form) {
             window_ = backend_.nextWindow_++;
             if (backend_.onWindowCreated)

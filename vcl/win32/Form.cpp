@@ -64,7 +64,8 @@ void FormPeer::create() {
         owner = reinterpret_cast<HWND>(Application->mainForm()->peer()->window());
     DWORD ex = Application && !Application->taskbarButton() ? WS_EX_TOOLWINDOW : main ? WS_EX_APPWINDOW : 0;
     wnd_ =
-        CreateWindowExA(ex, "VclForm", form.caption().c_str(), styleOf(form.borderStyle()) | WS_CLIPCHILDREN,
+        CreateWindowExA(ex, "VclForm", form.caption().c_str(),
+                        styleOf(form.borderStyle()) | WS_CLIPCHILDREN | (form.enabled() ? 0 : WS_DISABLED),
                         form.left(), form.top(), form.width(), form.height(), owner, nullptr,
                         GetModuleHandleA(nullptr), static_cast<WindowPeer*>(this));
     if (!wnd_) throw Exception("Error creating window for " + form.name());
@@ -73,7 +74,9 @@ void FormPeer::create() {
         SetPropA(wnd_, "VclName", reinterpret_cast<HANDLE>(UINT_PTR(GlobalAddAtomA(form.name().c_str()))));
 
     form.canvas().onDraw = [this](const CanvasOp& op) { drawOp(op); };
+    creating_ = true;
     changed(Property::All);
+    creating_ = false;
 }
 
 // The tooltip that shows the hints is made when the mouse first comes over the form or one of
@@ -152,18 +155,21 @@ void FormPeer::changed(Property what) {
     if (!wnd_) return;
     auto& form = static_cast<TForm&>(control_);
     bool all = what == Property::All;
-    if (all || what == Property::Layout) {
+    // The window just made has its style, bounds, caption and state from its making.
+    const bool made = all && creating_;
+    if ((all && !made) || what == Property::Layout) {
         SetWindowLongA(
             wnd_, GWL_STYLE,
             LONG(styleOf(form.borderStyle()) | WS_CLIPCHILDREN | (IsWindowVisible(wnd_) ? WS_VISIBLE : 0)));
     }
     if (all || what == Property::Bounds || what == Property::Layout) {
-        SetWindowPos(wnd_, nullptr, form.left(), form.top(), form.width(), form.height(),
-                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        if (!made)
+            SetWindowPos(wnd_, nullptr, form.left(), form.top(), form.width(), form.height(),
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
         ensureBackground();
     }
-    if (all || what == Property::Text) SetWindowTextA(wnd_, form.caption().c_str());
-    if (all || what == Property::Enabled) EnableWindow(wnd_, form.enabled());
+    if ((all && !made) || what == Property::Text) SetWindowTextA(wnd_, form.caption().c_str());
+    if ((all && !made) || what == Property::Enabled) EnableWindow(wnd_, form.enabled());
     if (what == Property::Hint && tooltip_) {
         // The hint switch of the form flips while the mouse rests on it (the logo zone): the
         // tooltip asks for its text again on the next move.
@@ -172,7 +178,7 @@ void FormPeer::changed(Property what) {
     }
     if (all || what == Property::Color || what == Property::Repaint || what == Property::Font) {
         needsOnPaint_ = true;
-        RedrawWindow(wnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+        if (!made) RedrawWindow(wnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
     }
     if (all || what == Property::Visible) {
         if (form.visible()) {

@@ -155,6 +155,7 @@ bool WindowPeer::ensureWindow() {
 }
 
 void WindowPeer::create() {
+    control_.prepareContent();
     HWND parent = formWindow();
     ControlKind kind = control_.kind();
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
@@ -198,6 +199,12 @@ void WindowPeer::create() {
             break;
         }
     }
+    // Our own window is made with the control's visibility, enabled state, bounds and text, so
+    // that the first full update has only the rest to give it. A system control is made hidden
+    // and shown once it is ours, so that it draws nothing before.
+    const bool whole = ownClassOf(kind) != nullptr;
+    if (whole && control_.visible()) style |= WS_VISIBLE;
+    if (whole && !control_.enabled()) style |= WS_DISABLED;
     wnd_ = CreateWindowExA(ex, cls, control_.caption().c_str(), style, control_.left(), control_.top(),
                            control_.width(), control_.height(), parent, nullptr, GetModuleHandleA(nullptr),
                            this);
@@ -226,7 +233,9 @@ void WindowPeer::create() {
         int h = kind == ControlKind::CheckListBox ? static_cast<TCheckListBox&>(control_).itemHeight() : 16;
         SendMessageA(wnd_, LB_SETITEMHEIGHT, 0, h);
     }
+    creating_ = whole;
     changed(Property::All);
+    creating_ = false;
 }
 
 bool isGraphic(ControlKind kind) {
@@ -408,9 +417,12 @@ void WindowPeer::changed(Property what) {
         if (all) applyTip();
     }
     if (all || what == Property::Items) applyItems();
-    if (all || what == Property::Bounds || what == Property::Layout || what == Property::Font) applyBounds();
-    if (all || what == Property::Text || what == Property::ItemIndex) applyText(what != Property::Text);
-    if (all || what == Property::Enabled) {
+    // Our own window just made has its bounds, text, state and first paint from its making.
+    const bool made = all && creating_;
+    if ((all && !made) || what == Property::Bounds || what == Property::Layout || what == Property::Font)
+        applyBounds();
+    if ((all && !made) || what == Property::Text || what == Property::ItemIndex) applyText(what != Property::Text);
+    if ((all && !made) || what == Property::Enabled) {
         EnableWindow(wnd_, control_.enabled());
         if (buddy_) EnableWindow(buddy_, control_.enabled());
     }
@@ -442,6 +454,7 @@ void WindowPeer::changed(Property what) {
         SendMessageA(wnd_, PBM_SETBARCOLOR, 0, LPARAM(colorRef(bar.barColor())));
         SendMessageA(wnd_, PBM_SETBKCOLOR, 0, LPARAM(colorRef(bar.color())));
     }
+    if (made) return;
     if (all || what == Property::Visible) {
         ShowWindow(wnd_, control_.visible() ? SW_SHOWNA : SW_HIDE);
         if (buddy_) ShowWindow(buddy_, control_.visible() ? SW_SHOWNA : SW_HIDE);
@@ -587,6 +600,16 @@ const char* tipTextOf(HWND tool) {
     return text.c_str();
 }
 
+namespace {
+// Whether the window has a non-client area: a frame, an edge, a scroll bar or a menu bar.
+bool hasFrame(HWND wnd) {
+    const LONG_PTR style = GetWindowLongPtrA(wnd, GWL_STYLE), ex = GetWindowLongPtrA(wnd, GWL_EXSTYLE);
+    return (style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_VSCROLL | WS_HSCROLL)) ||
+           (ex & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_WINDOWEDGE | WS_EX_DLGMODALFRAME)) ||
+           (!(style & WS_CHILD) && GetMenu(wnd));
+}
+} // namespace
+
 LRESULT WindowPeer::defaultProc(UINT msg, WPARAM wp, LPARAM lp) {
     if (systemProc_) return CallWindowProcA(systemProc_, wnd_, msg, wp, lp);
     return DefWindowProcA(wnd_, msg, wp, lp);
@@ -608,6 +631,12 @@ LRESULT WindowPeer::handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
     case WM_ERASEBKGND:
         if (!ownClassOf(kind)) break;
         return 1;
+    case WM_NCPAINT:
+        // Our own window with no frame has no non-client area: the system's handling would
+        // only fetch a device context to draw nothing, for every control when a form comes up.
+        // A system control draws its own.
+        if (systemProc_ || hasFrame(wnd_)) break;
+        return 0;
     case WM_SETCURSOR:
         if (control_.kind() == ControlKind::Form)
             static_cast<FormPeer*>(this)->ensureTooltip();

@@ -91,6 +91,7 @@ class WindowPeer : public ControlPeer {
     bool updating_ = false;  // the program is setting the window's state: no input reported
     bool pressed_ = false, hot_ = false;
     bool waiting_ = false; // hidden, its window not made yet
+    bool creating_ = false; // the first changed(All): the window was made with these states
     friend class FormPeer;
 };
 
