@@ -99,7 +99,10 @@ std::string GeneralMegabytes(std::uint64_t bytes, char decimal) {
         digits.pop_back();
     if (exponent >= 3 || mb < 0.00001) {
         std::string out = digits.substr(0, 1);
-        if (digits.size() > 1) out += decimal + digits.substr(1);
+        if (digits.size() > 1) {
+            out += decimal;
+            out.append(digits, 1);
+        }
         std::snprintf(text, sizeof text, "E%s%03d", exponent < 0 ? "-" : "", std::abs(exponent));
         return out + text;
     }
