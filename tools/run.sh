@@ -52,9 +52,15 @@ mcopy -s -i "$demo/medium.img" "$demo/files/readme.txt" "$demo/files/notes.txt" 
 ln -sfn "$demo/files" "$WINEPREFIX/dosdevices/m:"
 ln -sfn "$demo/medium.img" "$WINEPREFIX/dosdevices/m::"
 
+# The demo medium's tmpfs goes when the program has ended.
+unmount_demo() { if mountpoint -q "$demo/files"; then umount "$demo/files"; fi; }
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   echo "run: starting zorvik from $prog on $DISPLAY"
-  cd "$prog" && exec wine zorvik.exe
+  status=0
+  (cd "$prog" && wine zorvik.exe) || status=$?
+  wineserver -w 2>/dev/null || true
+  unmount_demo
+  exit "$status"
 fi
 
 n=90
@@ -69,7 +75,8 @@ echo "run: no display; starting zorvik from $prog on Xvfb $DISPLAY"
 zorvik=$!
 shot="$build/run-screenshot.png"
 if wine "$bin/vdriver.exe" -t 30 wait "Velmora 3.1"; then
-  sleep 1
+  # Painted and idle: the window has handled everything it was sent.
+  wine "$bin/vdriver.exe" -t 30 settle "Velmora 3.1" >/dev/null || true
   import -window root "$shot"
   echo "run: zorvik is up; its screenshot is $shot"
   wine "$bin/vdriver.exe" click "Velmora 3.1" Image2 || true
@@ -78,4 +85,4 @@ else
 fi
 wait "$zorvik" || true
 wineserver -w 2>/dev/null || true
-if mountpoint -q "$demo/files"; then umount "$demo/files"; fi
+unmount_demo
