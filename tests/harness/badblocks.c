@@ -13,11 +13,12 @@
  *
  * VELMORA_GATE=OFFSET:PATH: a read that covers OFFSET waits while PATH exists, so that a script
  * can act while a job stands at a known place. The reads waited on are those of the damaged
- * file, or of the files VELMORA_GATE_FILES=path[,path...] names (each must exist when the
- * process first reads). */
+ * file and of the files VELMORA_GATE_FILES=path[,path...] names (each must exist when the
+ * process first reads). A read that waits there first makes the file PATH.waiting. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -50,6 +51,11 @@ static void configure_gate(void) {
     char* end;
     gate_offset = strtoull(g, &end, 0);
     if (*end == ':') snprintf(gate_path, sizeof gate_path, "%s", end + 1);
+    if (active) {
+        gated_dev[0] = bad_dev;
+        gated_ino[0] = bad_ino;
+        gated_count = 1;
+    }
     const char* files = getenv("VELMORA_GATE_FILES");
     if (files && *files) {
         char list[8192];
@@ -61,10 +67,6 @@ static void configure_gate(void) {
             gated_ino[gated_count] = st.st_ino;
             gated_count++;
         }
-    } else if (active) {
-        gated_dev[0] = bad_dev;
-        gated_ino[0] = bad_ino;
-        gated_count = 1;
     }
 }
 
@@ -103,6 +105,12 @@ static void configure(void) {
 
 static void wait_at_gate(uint64_t offset, uint64_t count) {
     if (!gate_path[0] || gate_offset < offset || gate_offset >= offset + count) return;
+    if (access(gate_path, F_OK) != 0) return;
+    /* PATH.waiting tells the script that a read stands at the gate. */
+    char marker[sizeof gate_path + 16];
+    snprintf(marker, sizeof marker, "%s.waiting", gate_path);
+    int fd = open(marker, O_CREAT | O_WRONLY, 0644);
+    if (fd >= 0) close(fd);
     struct timespec pause = {0, 10 * 1000 * 1000};
     for (int i = 0; i < 12000 && access(gate_path, F_OK) == 0; i++) nanosleep(&pause, NULL);
 }
