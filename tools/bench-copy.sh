@@ -80,15 +80,7 @@ copy "$work/small.bin" "$work/warm.out" >/dev/null
 side_dd >/dev/null
 side_loop >/dev/null
 side_worker >/dev/null
-d=() l=() w=() x=()
-for i in $(seq "$BENCH_RUNS"); do
-  # The sides take turns, and the order turns round every other run.
-  if [ $((i % 2)) = 1 ]; then
-    d+=("$(side_dd)"); l+=("$(side_loop)"); w+=("$(side_worker)"); x+=("$(side_damaged)")
-  else
-    x+=("$(side_damaged)"); w+=("$(side_worker)"); l+=("$(side_loop)"); d+=("$(side_dd)")
-  fi
-done
+bench_alternate d=side_dd l=side_loop w=side_worker x=side_damaged
 peak_big=$(cat "$work/peak-big")
 read -r _ peak_small < <(copy "$work/small.bin" "$work/small.out")
 cmp -s "$work/small.bin" "$work/small.out" || { echo "the small copy differs" >&2; exit 1; }

@@ -90,15 +90,7 @@ vd choose "$title" DriveComboBox1 "$drive" >/dev/null
 # run of each loop and of zorvik warms the Wine server up.
 cat "$work/q.img" > /dev/null
 side_loop >/dev/null; side_loop geometry >/dev/null; side_zorvik >/dev/null
-d=() l=() g=() z=()
-for i in $(seq "$BENCH_RUNS"); do
-  # The sides take turns, and the order turns round every other run.
-  if [ $((i % 2)) = 1 ]; then
-    d+=("$(side_dd)"); l+=("$(side_loop)"); g+=("$(side_loop geometry)"); z+=("$(side_zorvik)")
-  else
-    z+=("$(side_zorvik)"); g+=("$(side_loop geometry)"); l+=("$(side_loop)"); d+=("$(side_dd)")
-  fi
-done
+bench_alternate d=side_dd l=side_loop g="side_loop geometry" z=side_zorvik
 vd click "$title" Image2 >/dev/null 2>&1 || true
 wait "$zorvik_pid" 2>/dev/null || true
 zorvik_pid=

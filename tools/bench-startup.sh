@@ -22,11 +22,7 @@ minimal() { measure "$work" "$work/minwin.exe" "Minimal window"; }
 # A first start of each warms the Wine server, the system libraries and the page cache up.
 zorvik >/dev/null
 minimal >/dev/null
-z=() m=()
-for i in $(seq "$BENCH_RUNS"); do
-  # The sides take turns, and which goes first changes every round.
-  if [ $((i % 2)) = 1 ]; then z+=("$(zorvik)"); m+=("$(minimal)"); else m+=("$(minimal)"); z+=("$(zorvik)"); fi
-done
+bench_alternate z=zorvik m=minimal
 wineserver -w 2>/dev/null || true
 
 zm=$(median "${z[@]}") mm=$(median "${m[@]}")

@@ -110,6 +110,18 @@ unsigned upperOf(unsigned cp) {
     return cp;
 }
 
+// The names between the backslashes of `path` from `from` on, empty ones left out.
+std::vector<std::string> partsOf(const std::string& path, std::size_t from) {
+    std::vector<std::string> parts;
+    while (from <= path.size()) {
+        auto slash = path.find('\\', from);
+        std::string part = path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        from = slash == std::string::npos ? path.size() + 1 : slash + 1;
+        if (!part.empty()) parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
 } // namespace
 
 std::string FoldCase(const std::string& text) {
@@ -157,17 +169,13 @@ std::string FakeFiles::full(const std::string& path) const {
         rest = (current_.size() > 3 ? current_.substr(3) + '\\' : std::string()) + p;
     }
     std::vector<std::string> parts;
-    std::size_t from = 0;
-    while (from <= rest.size()) {
-        auto slash = rest.find('\\', from);
-        std::string part = rest.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
-        from = slash == std::string::npos ? rest.size() + 1 : slash + 1;
-        if (part.empty() || part == ".") continue;
+    for (auto& part : partsOf(rest, 0)) {
+        if (part == ".") continue;
         if (part == "..") {
             if (!parts.empty()) parts.pop_back();
             continue;
         }
-        parts.push_back(part);
+        parts.push_back(std::move(part));
     }
     std::string out = root;
     for (std::size_t i = 0; i < parts.size(); ++i)
@@ -189,12 +197,7 @@ std::string FakeFiles::key(const std::string& path) const {
     // Short names, folder by folder from the root.
     if (!shortNames_.empty() && k.size() > 3 && k[1] == ':') {
         std::string built = k.substr(0, 2);
-        std::size_t from = 3;
-        while (from <= k.size()) {
-            auto slash = k.find('\\', from);
-            std::string part = k.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
-            from = slash == std::string::npos ? k.size() + 1 : slash + 1;
-            if (part.empty()) continue;
+        for (const auto& part : partsOf(k, 3)) {
             built += '\\' + part;
             if (auto found = shortNames_.find(built); found != shortNames_.end()) built = found->second;
         }
@@ -525,12 +528,7 @@ std::string FakeFiles::longPath(const std::string& path) {
     const std::string f = full(path);
     if (f.size() < 3 || f[1] != ':') return path;
     std::string out = f.substr(0, 3), walked = f.substr(0, 2);
-    std::size_t from = 3;
-    while (from <= f.size()) {
-        auto slash = f.find('\\', from);
-        std::string part = f.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
-        from = slash == std::string::npos ? f.size() + 1 : slash + 1;
-        if (part.empty()) continue;
+    for (const auto& part : partsOf(f, 3)) {
         walked += '\\' + part;
         const std::string k = key(walked);
         if (!nodes_.count(k)) return path;

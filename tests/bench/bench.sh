@@ -27,6 +27,30 @@ bench_display() {
   export DISPLAY=":$n"
 }
 
+# bench_alternate NAME=COMMAND...: runs every side $BENCH_RUNS times, the sides taking turns and
+# their order turned round every other run, so that a slow spell of the machine falls on all of
+# them; the figure each run prints goes to the array NAME.
+bench_alternate() {
+  local i k spec order
+  for spec in "$@"; do
+    local -n figures=${spec%%=*}
+    figures=()
+    unset -n figures
+  done
+  for i in $(seq "$BENCH_RUNS"); do
+    order=("$@")
+    if [ $((i % 2)) = 0 ]; then
+      order=()
+      for ((k = $#; k >= 1; k--)); do order+=("${!k}"); done
+    fi
+    for spec in "${order[@]}"; do
+      local -n figures=${spec%%=*}
+      figures+=("$(eval "${spec#*=}")")
+      unset -n figures
+    done
+  done
+}
+
 winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
 
 # Milliseconds of the wall clock, to a microsecond, read without starting a process.

@@ -33,6 +33,22 @@ expect() { # expect WHAT ACTUAL WANTED
   [ "$2" = "$3" ] || fail "$1: got \"$2\", wanted \"$3\""
 }
 shoot() { import -window root "$shots/$1.png"; }
+# Entry N of the English language file.
+lang() { sed -n "$(($1 + 1))p" "$prog/lang/lang.eng" | tr -d '\r'; }
+# The item of a drive list (read on standard input) that stands for drive $1, as "#N".
+item_of() {
+  local n=0 line
+  while IFS= read -r line; do
+    case "$line" in [$1${1,,}]:*) echo "#$n"; return 0 ;; esac
+    n=$((n + 1))
+  done
+  return 1
+}
+# choose_drive LETTER: chooses the drive in the main window's drive box.
+choose_drive() {
+  local item; item=$(vd items "$title" DriveComboBox1 | tr -d '\r' | item_of "$1") || fail "drive $1 not listed"
+  vd choose "$title" DriveComboBox1 "$item" || fail "drive $1 could not be chosen"
+}
 
 # ---- programs ---------------------------------------------------------------------------------
 # run_program COMMAND...: runs a command (a Windows program through $WINE, or env ... $WINE ...)

@@ -13,7 +13,6 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/tests/e2e/common.sh"
 build=$(cd "$bin/../.." && pwd)
 S="$VELMORA_SCRATCH/drive-s" T="$VELMORA_SCRATCH/drive-t" W="$VELMORA_SCRATCH/drive-w"
-lang() { sed -n "$(($1 + 1))p" "$prog/lang/lang.eng" | tr -d '\r'; }
 
 # The source: 1 MiB of varied bytes, with unreadable bytes in blocks 195 and 1367 to 1369.
 python3 -c "import os,sys; sys.stdout.buffer.write(bytes((i*7+i//512)%256 for i in range(1<<20)))" > "$S/data.bin"

@@ -9,11 +9,6 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 images="$VELMORA_SCRATCH/drive-r"
 . "$root/tests/e2e/common.sh"
 same() { cmp -s "$2" "$3" || fail "$1: $(cmp "$2" "$3" 2>&1 | head -1)"; }
-lang() { sed -n "$(($1 + 1))p" "$prog/lang/lang.eng" | tr -d '\r'; }
-choose_drive() {
-  local item; item=$(vd items "$title" DriveComboBox1 | tr -d '\r' | grep -i "^$1:" | head -1)
-  vd choose "$title" DriveComboBox1 "$item" || fail "drive $1 not listed"
-}
 records() { python3 -c 'import os,sys; print(os.path.getsize(sys.argv[1]) // 536)' "$prog/databaza.qrv"; }
 
 # The image the program should make: the sectors that touch an unreadable range are zeros (the

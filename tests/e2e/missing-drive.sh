@@ -9,14 +9,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 images="$VELMORA_SCRATCH/drive-r"
 . "$root/tests/e2e/common.sh"
-lang() { sed -n "$(($1 + 1))p" "$prog/lang/lang.eng" | tr -d '\r'; }
 records() { python3 -c 'import os,sys; print(os.path.getsize(sys.argv[1]) // 536)' "$prog/databaza.qrv"; }
 digest() { sha256sum "$1" | cut -d' ' -f1; }
 
-choose_drive() {
-  local item; item=$(vd items "$title" DriveComboBox1 | tr -d '\r' | grep -i "^$1:" | head -1)
-  vd choose "$title" DriveComboBox1 "$item" || fail "drive $1 not listed"
-}
 # The job's read of the middle of G: (or of the image written back) waits while this gate file
 # exists, so that the pause lands mid-job however quickly the job runs.
 gate="$VELMORA_SCRATCH/gate"

@@ -8,7 +8,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/tests/e2e/common.sh"
 W="$VELMORA_SCRATCH/drive-w" T="$VELMORA_SCRATCH/drive-t"
-lang() { sed -n "$(($1 + 1))p" "$prog/lang/lang.eng" | tr -d '\r'; }
 # A second letter of W's folder, as SUBST or a mapped share makes one.
 v_link="$WINEPREFIX/dosdevices/v:"
 rm -f "$v_link"; ln -s "$W" "$v_link"

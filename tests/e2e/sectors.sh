@@ -9,16 +9,6 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/tests/e2e/common.sh"
 sed -i "2s/.*/2\r/" "$prog/settings.ini" # English texts
 dialog="Velmora - drive"
-lang() { sed -n "$(($1 + 1))p" "$prog/lang/lang.eng" | tr -d '\r'; }
-# The item of a drive list that stands for drive $2 (either case), as "#N".
-item_of() {
-  local n=0 line
-  while IFS= read -r line; do
-    case "$line" in [$1${1,,}]:*) echo "#$n"; return 0 ;; esac
-    n=$((n + 1))
-  done
-  return 1
-}
 byte_at() { xxd -s "$2" -l 1 -p "$1"; }
 
 # The FAT image of S: is made here, so that Wine reads its file system from its boot sector.

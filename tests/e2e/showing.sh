@@ -12,7 +12,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/tests/e2e/common.sh"
 progwin=$(winepath -w "$prog" 2>/dev/null)
-lang() { sed -n "$(($1 + 1))p" "$prog/lang/lang.eng" | tr -d '\r'; }
 setting() { sed -i "$(($1 + 1))s/.*/$2\r/" "$prog/settings.ini"; } # setting INDEX VALUE
 run_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
 deadline=60
@@ -117,15 +116,6 @@ $WINE reg delete "$run_key" /v "Velmora 3 (media manager)" /f >/dev/null 2>&1 ||
 
 # ---- the disk-test dialog opened again shows nothing of the last opening ---------------------
 dialog=$(lang 51)
-# The item of a drive list that stands for drive $1, as "#N".
-item_of() {
-  local n=0 line
-  while IFS= read -r line; do
-    case "$line" in [$1${1,,}]:*) echo "#$n"; return 0 ;; esac
-    n=$((n + 1))
-  done
-  return 1
-}
 # Photographs the screen as NAME and compares the dialog's status area (x 8 to 188, y 100 to
 # 114 of the dialog) with the same area of the picture file: true when it is the picture
 # (`same`) or when it is not (`drawn`).
