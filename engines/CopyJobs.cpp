@@ -4,6 +4,7 @@
 #include "engines/CopyJob.h"
 #include "engines/DamagedMedia.h"
 #include "engines/EndOfJob.h"
+#include "engines/Sides.h"
 #include "engines/Texts.h"
 #include "os/Clock.h"
 #include "os/FileNames.h"
@@ -52,43 +53,6 @@ std::span<std::byte> bytesOf(std::vector<std::uint8_t>& v, std::size_t n) {
     return std::as_writable_bytes(std::span(v.data(), n));
 }
 
-std::atomic_ref<std::uint32_t> jobPosition() {
-    return std::atomic_ref<std::uint32_t>(CopyJob.Position);
-}
-
-// Whether two names name one file: equal as the system folds letters, equal as full paths with
-// their short names in long form, or, where both exist, one file by its volume and index. A copy
-// from one to the other would empty its own source before reading it.
-bool nameOneFile(const std::string& a, const std::string& b) {
-    auto& names = os::get<os::FileNames>();
-    if (names.sameName(a, b)) return true;
-    if (names.sameName(names.longPath(names.fullPath(a)), names.longPath(names.fullPath(b)))) return true;
-    auto first = names.identity(a), second = names.identity(b);
-    return first && second && *first != os::FileIdentity{} && *first == *second;
-}
-
-// Whether the folder lies on the medium in drive `letter`: by its letter, or, where the system
-// can say, by the volume that holds it (a SUBST or mapped letter of the same volume). A folder not
-// made yet lies where its nearest existing parent lies.
-bool folderOnMedium(const std::string& folder, char letter) {
-    auto& names = os::get<os::FileNames>();
-    std::string path = names.fullPath(folder);
-    if (path.size() >= 2 && path[1] == ':' && std::toupper(static_cast<unsigned char>(path[0])) ==
-                                                   std::toupper(static_cast<unsigned char>(letter)))
-        return true;
-    const auto medium = names.identity(std::string{letter, ':', '\\'});
-    if (!medium || medium->volumeSerial == 0) return false;
-    while (!path.empty()) {
-        if (auto held = names.identity(path)) return held->volumeSerial == medium->volumeSerial;
-        while (!path.empty() && path.back() == '\\')
-            path.pop_back();
-        auto slash = path.find_last_of('\\');
-        if (slash == std::string::npos) break;
-        path.erase(slash + 1);
-    }
-    return false;
-}
-
 } // namespace
 
 void CopyJobs::waitForStoppedWorker() {
@@ -99,6 +63,9 @@ void CopyJobs::waitForStoppedWorker() {
 }
 
 void CopyJobs::startWorker(std::function<void()> body) {
+    workerInStep_ = true;
+    stopWaiting_ = storeAtEnd_ = false;
+    reached_.store(CopyJob.Position);
     ++copyWorkers;
     vcl::StartWorker([body = std::move(body)] {
         struct Done {
@@ -152,17 +119,46 @@ void CopyJobs::stopAndStore() {
     }
     window_.start->setEnabled(true);
     window_.pause->setEnabled(false);
-    if (!window_.wholeMediumPageShown()) {
-        app::resetEX(JobFile.path());
-        JobFile.reset();
-        ClosingFile closing(JobFile);
-        TCopyJob job = CopyJob;
-        job.Position = jobPosition().load();
-        JobFile.seek(JobFile.fileSize());
-        JobFile.write(job);
+    const bool store = !window_.wholeMediumPageShown();
+    if (workerInStep_) {
+        // The worker may still be inside its step (a slow read of a damaged block): the job is
+        // stored as it stood at this moment, but only once the worker has left the step and
+        // handed its job back, and until then the menu stays locked, so that no page loads,
+        // saves or continues a job meanwhile. The target then holds at least the point stored.
+        stopWaiting_ = true;
+        storeAtEnd_ = store;
+        stopPosition_ = reached_.load(std::memory_order_acquire);
+        window_.watcher->setEnabled(false);
+        return;
     }
+    if (store) storeJob();
     window_.watcher->setEnabled(false);
     window_.unlockMenu();
+}
+
+void CopyJobs::storeJob() {
+    app::resetEX(JobFile.path());
+    JobFile.reset();
+    ClosingFile closing(JobFile);
+    JobFile.seek(JobFile.fileSize());
+    JobFile.write(CopyJob);
+}
+
+bool CopyJobs::handBack(const TCopyJob& job) {
+    CopyJob = job;
+    workerInStep_ = false;
+    if (!stopWaiting_) return false;
+    stopWaiting_ = false;
+    if (storeAtEnd_) {
+        storeAtEnd_ = false;
+        CopyJob.Position = stopPosition_;
+        try {
+            storeJob();
+        } catch (const std::exception& error) {
+            vcl::showException(error);
+        }
+    }
+    return true;
 }
 
 // Warns for the damaged-media records that list the target's medium; false when the user
@@ -188,35 +184,34 @@ void CopyJobs::startFile(bool resume) {
         source->setText(CopyJob.Source);
         target->setText(CopyJob.Target);
     }
-    const std::string from = source->text(), to = target->text();
-    if (nameOneFile(from, to)) {
+    // Each side is resolved once, here: every check below and the worker go by the full paths,
+    // and the job stores them, so that a resume means the same files whatever folder is current
+    // then.
+    const FileSide from = ResolveFile(source->text()), to = ResolveFile(target->text());
+    if (NameOneFile(from.path, to.path)) {
         vcl::MessageDlg(LangTexts[text::SameSourceAndTarget], vcl::mtInformation, {vcl::mbOK});
         return;
     }
+    for (const FileSide* side : {&from, &to})
+        if (!FitsRecord(side->path)) {
+            vcl::MessageDlg(FillIn(LangTexts[text::NameTooLong], side->path, ""), vcl::mtError, {vcl::mbOK});
+            return;
+        }
 
     bool veto = false;
-    if (!files.fileExists(from)) {
+    if (!files.fileExists(from.path)) {
         vcl::MessageDlg(LangTexts[text::SourceMissing], vcl::mtError, {vcl::mbOK});
         veto = true;
     }
-    if (files.fileExists(to)) {
-        if (vcl::MessageDlg(LangTexts[text::TargetExists], vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) !=
-            vcl::mrYes) {
-            veto = true;
-        } else if (!resume) {
-            try {
-                files.create(to);
-            } catch (const os::InOutError&) {
-                vcl::MessageDlg(LangTexts[text::TargetNotCreated], vcl::mtError, {vcl::mbOK});
-                veto = true;
-            }
-        }
-    }
+    const bool targetExists = files.fileExists(to.path);
+    if (targetExists &&
+        vcl::MessageDlg(LangTexts[text::TargetExists], vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) != vcl::mrYes)
+        veto = true;
     if (veto) return;
 
     std::uint64_t size = 0;
     {
-        auto file = files.open(from, os::Access::Read);
+        auto file = files.open(from.path, os::Access::Read);
         size = file->size();
     }
     // Positions and sizes of a job are 32-bit and its record stores them so; from 2 GiB on they
@@ -225,7 +220,7 @@ void CopyJobs::startFile(bool resume) {
         vcl::MessageDlg(LangTexts[text::SourceTooLarge], vcl::mtError, {vcl::mbOK});
         return;
     }
-    auto space = os::get<os::Volumes>().spaceInBytes(VolumeRootOf(to));
+    auto space = os::get<os::Volumes>().spaceInBytes(VolumeRootOf(to.path));
     std::uint64_t free = space ? space->availableToCaller : 0;
     if (size > free) {
         vcl::MessageDlg(LangTexts[text::NotEnoughSpace], vcl::mtError, {vcl::mbOK});
@@ -237,19 +232,36 @@ void CopyJobs::startFile(bool resume) {
         vcl::MessageDlg(LangTexts[text::SourceShorterThanPosition], vcl::mtError, {vcl::mbOK});
         return;
     }
+    if (!confirmTargetMedium(to.path, false)) return;
 
-    if (!resume) CopyJob.Position = 0;
-    if (!confirmTargetMedium(to, false)) return;
-    CopyJob.Source = from;
-    CopyJob.Target = to;
+    // Only now, with every check passed and every question answered, is the target touched: a
+    // new job's target is made empty; a resume goes on from where its target really ends when
+    // that is before the point stored, so that no hole of zeros is left in it.
+    std::uint32_t position = resume ? CopyJob.Position : 0;
+    if (!resume) {
+        try {
+            files.create(to.path);
+        } catch (const os::InOutError&) {
+            vcl::MessageDlg(LangTexts[text::TargetNotCreated], vcl::mtError, {vcl::mbOK});
+            return;
+        }
+    } else if (!targetExists) {
+        position = 0;
+    } else {
+        const std::uint64_t held = files.open(to.path, os::Access::Read)->size();
+        if (held < position) position = static_cast<std::uint32_t>(held);
+    }
+    CopyJob.Position = position;
+    CopyJob.Source = from.path;
+    CopyJob.Target = to.path;
 
     window_.start->setEnabled(false);
     window_.pause->setEnabled(true);
     window_.lockMenu();
 
-    app::resetEX(from);
+    app::resetEX(from.path);
     {
-        auto file = files.open(from, os::Access::Read);
+        auto file = files.open(from.path, os::Access::Read);
         size = file->size();
     }
     window_.sizeLine->setCaption(LangTexts[text::SourceSize] +
@@ -263,7 +275,7 @@ void CopyJobs::startFile(bool resume) {
         CopyJob.StartDate = std::floor(now);
         CopyJob.StartTime = now - std::floor(now);
     }
-    startWorker([this] { KopirovanieEex(*this).Execute(); });
+    startWorker([this, job = CopyJob] { KopirovanieEex(*this, job).Execute(); });
 }
 
 void CopyJobs::enterStartState() {
@@ -313,7 +325,7 @@ CopyJobs::LoopEnd CopyJobs::copyBlocks(os::File& source, os::File& target, std::
             target.write(std::as_bytes(std::span(buffer.data(), n)));
         }
         position += n;
-        jobPosition().store(static_cast<std::uint32_t>(position));
+        publishPosition(position);
         int progress = ProgressOf(position, size);
         if (progress != shown) {
             shown = progress;
@@ -323,12 +335,13 @@ CopyJobs::LoopEnd CopyJobs::copyBlocks(os::File& source, os::File& target, std::
     return LoopEnd::Complete;
 }
 
-void CopyJobs::showEnd() {
+void CopyJobs::showEnd(const TCopyJob& job) {
     // The box is read once per job end: read again below, a tick or untick in between would have
     // the medium recorded by both the watcher and the worker, or by neither.
     powerOffAtEnd_ = powerOffTicked();
     const bool powerOffRoad = powerOffAtEnd_ && MarkerSet();
     vcl::Synchronize([&] {
+        handBack(job);
         if (powerOffRoad) window_.watcher->setEnabled(false);
         window_.start->setEnabled(true);
         window_.pause->setEnabled(false);
@@ -337,19 +350,25 @@ void CopyJobs::showEnd() {
     });
 }
 
-void CopyJobs::powerOffOption() {
+void CopyJobs::powerOffOption(const TCopyJob& job) {
     if (!powerOffAtEnd_) return;
-    if (MarkerSet()) pridajzaznam(window_, DriveRec, CopyJob);
+    // The damaged-media list has one writer, the main thread.
+    if (MarkerSet()) vcl::Synchronize([&] { pridajzaznam(window_, DriveRec, job); });
     vypniPC();
 }
 
-void CopyJobs::reportFailure(int textIndex, const std::string& reason) {
+void CopyJobs::reportFailure(const TCopyJob& job, int textIndex, const std::string& reason) {
+    vcl::Synchronize([&] {
+        // A stop that came while the worker was failing has stored the job by now; its menu.
+        if (handBack(job)) window_.unlockMenu();
+    });
     std::string message = LangTexts[textIndex] + "\r\r" + reason;
     vcl::Queue([message] { vcl::MessageDlg(message, vcl::mtError, {vcl::mbOK}); });
 }
 
-void CopyJobs::endFailed(const std::string& message) {
+void CopyJobs::endFailed(const TCopyJob& job, const std::string& message) {
     vcl::Synchronize([&] {
+        handBack(job);
         window_.watcher->setEnabled(false);
         window_.start->setEnabled(true);
         window_.pause->setEnabled(false);
@@ -365,13 +384,13 @@ void KopirovanieEex::Execute() {
     bool applied = jobs_.flags().idleTicked();
     auto& files = os::get<os::Files>();
     CopyJobs::LoopEnd end;
-    std::uint64_t position = jobPosition().load();
-    const std::uint64_t size = CopyJob.Size;
-    const std::string sourcePath = CopyJob.Source, targetPath = CopyJob.Target;
+    std::uint64_t position = job_.Position;
+    const std::uint64_t size = job_.Size;
+    const std::string sourcePath = job_.Source, targetPath = job_.Target;
     try {
         auto source = files.open(sourcePath, os::Access::Read);
-        if (!files.fileExists(targetPath)) files.create(targetPath);
-        auto target = files.open(targetPath, os::Access::ReadWrite);
+        auto target = files.fileExists(targetPath) ? files.open(targetPath, os::Access::ReadWrite)
+                                                   : files.create(targetPath);
         if (position != 0) {
             source->seek(position);
             target->seek(position);
@@ -379,12 +398,14 @@ void KopirovanieEex::Execute() {
         end = jobs_.copyBlocks(*source, *target, position, size, applied);
     } catch (const os::InOutError& error) {
         // What was written stays; the window stays running, so stop stores the job for a resume.
-        jobs_.reportFailure(text::JobCannotGoOn, error.what());
+        job_.Position = static_cast<std::uint32_t>(position);
+        jobs_.reportFailure(job_, text::JobCannotGoOn, error.what());
         return;
     }
-    jobs_.showEnd();
+    job_.Position = static_cast<std::uint32_t>(position);
+    jobs_.showEnd(job_);
     if (end == CopyJobs::LoopEnd::Complete && jobs_.moveTicked()) files.deleteFile(sourcePath);
-    jobs_.powerOffOption();
+    jobs_.powerOffOption(job_);
 }
 
 // ---- whole medium ------------------------------------------------------------------------------
@@ -434,18 +455,25 @@ void ListFiles(const std::string& Dir, const std::string& mask, std::vector<std:
 void CopyJobs::startMedium() {
     waitForStoppedWorker();
     auto& files = os::get<os::Files>();
-    const std::string target = window_.target->text();
-    if (target.empty()) {
+    const std::string typed = window_.target->text();
+    if (typed.empty()) {
         vcl::MessageDlg(LangTexts[text::EnterTargetFolder], vcl::mtInformation, {vcl::mbOK});
         return;
     }
-    if (target.back() != '\\') {
+    if (typed.back() != '\\') {
         vcl::MessageDlg(LangTexts[text::FolderNeedsBackslash], vcl::mtInformation, {vcl::mbOK});
+        return;
+    }
+    // The folder is resolved once, before the current folder moves to the source's root below:
+    // it is checked, probed and written where the user meant it.
+    const std::string target = AddBackslash(ResolveFile(typed).path);
+    if (!FitsRecord(target)) {
+        vcl::MessageDlg(FillIn(LangTexts[text::NameTooLong], target, ""), vcl::mtError, {vcl::mbOK});
         return;
     }
     // A target on the medium being copied would have every file created anew, emptied, before it
     // is read; the probe would already write to it.
-    if (folderOnMedium(target, window_.drive->drive())) {
+    if (LiesOnDrive(target, window_.drive->drive())) {
         vcl::MessageDlg(LangTexts[text::TargetOnSourceMedium], vcl::mtInformation, {vcl::mbOK});
         return;
     }
@@ -505,56 +533,54 @@ void CopyJobs::startMedium() {
         return;
     }
     enterStartState();
-    startWorker([this] { MediumEx(*this).Execute(); });
+    startWorker([this, job = CopyJob, target, lines = std::move(lines)] {
+        MediumEx(*this, job, target, lines).Execute();
+    });
 }
 
 void MediumEx::Execute() {
     const JobWindow& w = jobs_.window();
     auto& files = os::get<os::Files>();
-    std::string base;
-    std::vector<std::string> lines;
-    vcl::Synchronize([&] {
-        base = w.target->text();
-        lines = w.files->items();
-    });
     bool applied = jobs_.flags().idleTicked();
-    for (const std::string& line : lines) {
+    for (const std::string& line : lines_) {
         // A stop ends the list: the files not reached are not copied.
         if (jobs_.flags().stopRequested()) break;
-        const std::string targetPath = base + (line.size() > 3 ? line.substr(3) : std::string());
+        const std::string targetPath = folder_ + (line.size() > 3 ? line.substr(3) : std::string());
         vcl::Synchronize([&] {
             if (w.menuButton->enabled()) w.lockMenu();
             w.source->setText(line);
             w.target->setText(targetPath);
         });
         CopyJobs::LoopEnd end;
+        std::uint64_t position = 0;
+        job_.Source = line;
+        job_.Target = targetPath;
+        job_.Position = 0;
         try {
             auto slash = targetPath.find_last_of('\\');
             if (slash != std::string::npos) os::ForceDirectories(files, targetPath.substr(0, slash));
-            CopyJob.Source = line;
-            CopyJob.Target = targetPath;
-            jobPosition().store(0);
             std::uint64_t size;
             {
                 auto measured = files.open(line, os::Access::Read);
                 size = measured->size();
             }
-            CopyJob.Size = static_cast<std::uint32_t>(size);
+            job_.Size = static_cast<std::uint32_t>(size);
             auto source = files.open(line, os::Access::Read);
             auto target = files.create(targetPath);
-            std::uint64_t position = 0;
             end = jobs_.copyBlocks(*source, *target, position, size, applied);
         } catch (const os::InOutError& error) {
-            jobs_.reportFailure(text::MediumCopyCannotGoOn, error.what());
+            job_.Position = static_cast<std::uint32_t>(position);
+            jobs_.reportFailure(job_, text::MediumCopyCannotGoOn, error.what());
             return;
         }
+        job_.Position = static_cast<std::uint32_t>(position);
         if (end == CopyJobs::LoopEnd::Complete && jobs_.moveTicked()) files.deleteFile(line);
         if (end == CopyJobs::LoopEnd::Stopped) break;
     }
-    if (MarkerSet()) CopyJob.Source = lines.front();
+    if (MarkerSet()) job_.Source = lines_.front();
     vcl::Synchronize([&] { w.target->setText(""); });
-    jobs_.showEnd();
-    jobs_.powerOffOption();
+    jobs_.showEnd(job_);
+    jobs_.powerOffOption(job_);
 }
 
 // ---- small helpers -----------------------------------------------------------------------------
@@ -603,11 +629,24 @@ std::string UpperCase(std::string text) {
     return text;
 }
 
-std::string FillIn(std::string text, const std::string& first, const std::string& second) {
-    for (auto [place, value] : {std::pair{"%1", &first}, std::pair{"%2", &second}})
-        for (auto at = text.find(place); at != std::string::npos; at = text.find(place, at + value->size()))
-            text.replace(at, 2, *value);
-    return text;
+std::string FillIn(std::string text, const std::string& first, const std::string& second,
+                   const std::vector<std::string>& more) {
+    std::vector<const std::string*> values{&first, &second};
+    for (const auto& value : more)
+        values.push_back(&value);
+    // One pass from the left: a value that holds a place of its own (a path with "%2" in it)
+    // is taken as it stands.
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::size_t n = at + 1 < text.size() ? static_cast<std::size_t>(text[at + 1] - '1') : values.size();
+        if (text[at] == '%' && n < values.size()) {
+            out += *values[n];
+            ++at;
+        } else {
+            out += text[at];
+        }
+    }
+    return out;
 }
 
 int ProgressOf(std::uint64_t position, std::uint64_t size) {

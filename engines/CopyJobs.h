@@ -3,8 +3,10 @@
 // run on the main thread, its workers on their own threads.
 #pragma once
 
+#include "engines/CopyJob.h"
 #include "engines/JobWindow.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -41,7 +43,9 @@ class CopyJobs {
     void waitForStoppedWorker();
     // The start state's steps (a) to (e) in a row.
     void enterStartState();
-    // Step (f): the worker created running; it is counted until its body returns.
+    // Step (f): the worker created running; it is counted until its body returns. The worker
+    // works on its own copy of the job: the page's CopyJob changes only on the main thread, when
+    // the worker hands its copy back at its end (showEnd, reportFailure, endFailed).
     void startWorker(std::function<void()> body);
 
     // How a block loop ended: Complete when the position reached the size, Stopped at the stop
@@ -49,36 +53,57 @@ class CopyJobs {
     // copy; the error marker is set).
     enum class LoopEnd { Complete, Stopped, Shortened };
 
-    // The block loop over CopyJob's Position and Size: the protocol's tests, one block read at the
+    // The block loop over a job's position and size: the protocol's tests, one block read at the
     // source's position, a filler block for an unreadable one, the gauge. `applied` is the
-    // worker's applied priority state. Writes to the target throw os::InOutError.
+    // worker's applied priority state. Writes to the target throw os::InOutError; `position`
+    // then holds the point reached.
     LoopEnd copyBlocks(os::File& source, os::File& target, std::uint64_t& position, std::uint64_t size,
                        bool& applied);
-    // The worker's end steps 2 to 4, on the main thread: start enabled, pause disabled and its
-    // caption back, the menu enabled. The power-off box is read here, once per job end; on the
-    // power-off road with the marker set the watcher is switched off first, so that it cannot
-    // also offer the medium.
-    void showEnd();
+    // The worker's end steps 2 to 4, on the main thread, after its job was handed back: start
+    // enabled, pause disabled and its caption back, the menu enabled. The power-off box is read
+    // here, once per job end; on the power-off road with the marker set the watcher is switched
+    // off first, so that it cannot also offer the medium.
+    void showEnd(const TCopyJob& job);
     // Step 6 of the end steps, after showEnd: with the power-off box as showEnd read it ticked,
-    // the marker's medium recorded and the computer powered off.
-    void powerOffOption();
-    // A worker that cannot go on: the reason is shown and the window stays in the running state,
-    // so that stop ends the job (and stores it where the page stores jobs).
-    void reportFailure(int textIndex, const std::string& reason);
+    // the marker's medium recorded (on the main thread) and the computer powered off.
+    void powerOffOption(const TCopyJob& job);
+    // A worker that cannot go on: its job is handed back, the reason is shown and the window
+    // stays in the running state, so that stop ends the job (and stores it where the page stores
+    // jobs).
+    void reportFailure(const TCopyJob& job, int textIndex, const std::string& reason);
     // A job that had to end short of its work through no fault of its source (a drive that
-    // refused the writes): the end steps 2 to 4 with the watcher off, so that nothing reports
-    // the job as done or offers its source as damaged, then the message. No medium is recorded
-    // and the computer stays on, so that the message is read.
-    void endFailed(const std::string& message);
+    // refused the writes): its job handed back, the end steps 2 to 4 with the watcher off, so
+    // that nothing reports the job as done or offers its source as damaged, then the message. No
+    // medium is recorded and the computer stays on, so that the message is read.
+    void endFailed(const TCopyJob& job, const std::string& message);
+
+    // The point the running worker has reached, published after every unit of work: the stop
+    // stores the job as it stood when stop was pressed.
+    void publishPosition(std::uint64_t position) {
+        reached_.store(static_cast<std::uint32_t>(position), std::memory_order_release);
+    }
 
     bool moveTicked() const;
     bool powerOffTicked() const;
 
   private:
     bool confirmTargetMedium(const std::string& target, bool askEveryRecord);
+    // On the main thread: the worker's job becomes the page's, and a stop that came while the
+    // worker was still in its step stores it now, with the point the worker really reached.
+    // True when such a stop was waiting.
+    bool handBack(const TCopyJob& job);
+    // CopyJob appended to the job list.
+    void storeJob();
 
     JobWindow window_;
     JobFlags flags_;
+    // Main thread only: a worker has been started and has not handed its job back yet.
+    bool workerInStep_ = false;
+    // A stop came while the worker was in its step; whether it stores the job.
+    bool stopWaiting_ = false;
+    bool storeAtEnd_ = false;
+    std::uint32_t stopPosition_ = 0;
+    std::atomic<std::uint32_t> reached_{0};
     // The power-off box as the end steps of the ending job read it (only the one worker touches it).
     bool powerOffAtEnd_ = false;
 };
@@ -86,21 +111,27 @@ class CopyJobs {
 // Single-file copy worker: CopyJob.Source to CopyJob.Target from CopyJob.Position to Size.
 class KopirovanieEex {
   public:
-    explicit KopirovanieEex(CopyJobs& jobs) : jobs_(jobs) {}
+    KopirovanieEex(CopyJobs& jobs, TCopyJob job) : jobs_(jobs), job_(std::move(job)) {}
     void Execute();
 
   private:
     CopyJobs& jobs_;
+    TCopyJob job_;
 };
 
-// Whole-medium copy worker: every line of the file list below the target folder.
+// Whole-medium copy worker: every listed file below the target folder, whose full path the start
+// resolved and checked.
 class MediumEx {
   public:
-    explicit MediumEx(CopyJobs& jobs) : jobs_(jobs) {}
+    MediumEx(CopyJobs& jobs, TCopyJob job, std::string folder, std::vector<std::string> lines)
+        : jobs_(jobs), job_(std::move(job)), folder_(std::move(folder)), lines_(std::move(lines)) {}
     void Execute();
 
   private:
     CopyJobs& jobs_;
+    TCopyJob job_;
+    std::string folder_;
+    std::vector<std::string> lines_;
 };
 
 // S with a backslash at its end.
@@ -119,8 +150,9 @@ std::string VolumeRootOf(const std::string& path);
 // (the user's decimal separator), in scientific notation from 100 on.
 std::string FormatMegabytes(std::uint64_t bytes, char decimal);
 
-// A language text with its places %1 and %2 filled in.
-std::string FillIn(std::string text, const std::string& first, const std::string& second);
+// A language text with its places %1 and %2 (and %3, %4, ... from `more`) filled in.
+std::string FillIn(std::string text, const std::string& first, const std::string& second,
+                   const std::vector<std::string>& more = {});
 
 // The progress of `position` in `size` as a percentage, to the nearest integer, halves to even.
 int ProgressOf(std::uint64_t position, std::uint64_t size);

@@ -5,6 +5,7 @@
 #include "engines/CurrentDriveInfo.h"
 #include "engines/DamagedMedia.h"
 #include "engines/DriveRecord.h"
+#include "engines/Sides.h"
 #include "engines/Texts.h"
 #include "os/Files.h"
 #include "os/Power.h"
@@ -45,25 +46,18 @@ bool confirmed(int textIndex) {
     return vcl::MessageDlg(LangTexts[textIndex], vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) == vcl::mrYes;
 }
 
-std::atomic_ref<std::uint32_t> jobPosition() {
-    return std::atomic_ref<std::uint32_t>(CopyJob.Position);
-}
-
-std::atomic_ref<std::uint32_t> jobSize() {
-    return std::atomic_ref<std::uint32_t>(CopyJob.Size);
-}
-
 // The sector count a worker takes as the job's size; the start refuses larger volumes and images.
 std::uint32_t jobSectors(std::uint64_t sectors) {
     return static_cast<std::uint32_t>(std::min(sectors, MaxImageSectors));
 }
 
-// The step loop of both workers, from CopyJob.Position to `size`: the protocol's tests, one step
+// The step loop of both workers, from the job's Position to `size`: the protocol's tests, one step
 // of up to 32 sectors (`step(first, count)`, false when the job cannot go on), Position advanced
 // by a whole step, the gauge. True when the position reached the size, false at the stop request
 // or a step that could not go on.
-template <class Step> bool runSteps(CopyJobs& jobs, std::uint32_t size, bool& applied, Step step) {
-    std::uint64_t position = jobPosition().load();
+template <class Step> bool runSteps(CopyJobs& jobs, TCopyJob& job, bool& applied, Step step) {
+    const std::uint32_t size = job.Size;
+    std::uint64_t position = job.Position;
     int shown = -1;
     while (position < size) {
         // The stop request wins over pause, so a paused job can always be stopped.
@@ -80,7 +74,8 @@ template <class Step> bool runSteps(CopyJobs& jobs, std::uint32_t size, bool& ap
         const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(ImageStep, size - position));
         if (!step(static_cast<std::uint32_t>(position), count)) return false;
         position += ImageStep;
-        jobPosition().store(static_cast<std::uint32_t>(position));
+        job.Position = static_cast<std::uint32_t>(position);
+        jobs.publishPosition(position);
         const int progress = position >= size ? 100 : ProgressOf(position, size);
         if (progress != shown) {
             shown = progress;
@@ -94,27 +89,18 @@ std::uint8_t driveNumber(char letter) {
     return static_cast<std::uint8_t>(upperChar(letter) - 64);
 }
 
-// What both image workers take when they begin: the drive letter and the image file name as the
-// page shows them, and the drive's geometry, which becomes the program's DriveInfo.
-struct WorkerStart {
-    char letter = 0;
-    std::string file;
+// The drive's geometry as an image worker takes it when it begins; it becomes the program's
+// DriveInfo.
+disk::TDriveInfo beginWorker(char letter) {
     disk::TDriveInfo info;
-    std::uint32_t bytesPerSector = 0;
-    std::uint8_t drive = 0;
-};
+    disk::GetDriveInfo(rootOf(letter), info);
+    DriveInfo = info;
+    return info;
+}
 
-WorkerStart beginWorker(const JobWindow& w) {
-    WorkerStart start;
-    vcl::Synchronize([&] {
-        start.letter = w.drive->drive();
-        start.file = w.target->text();
-    });
-    disk::GetDriveInfo(rootOf(start.letter), start.info);
-    DriveInfo = start.info;
-    start.bytesPerSector = start.info.BytesPerSector;
-    start.drive = driveNumber(start.letter);
-    return start;
+// The label a question shows for a medium.
+std::string labelOf(const disk::TMediaIdentifier& media) {
+    return media.VolumeName.empty() ? LangTexts[text::NoLabel] : media.VolumeName;
 }
 
 } // namespace
@@ -175,6 +161,22 @@ bool ImageJobs::confirmMediumToWrite(char letter) {
     return go;
 }
 
+// The image file named in Edit2, resolved once: false (after the message) when it is longer
+// than the job can hold or lies on the drive itself, under any of its names (its letter, a
+// SUBST or mapped letter, a relative name).
+bool ImageJobs::resolveImageFile(char drive, std::string& path) {
+    path = ResolveFile(jobs_.window().target->text()).path;
+    if (!FitsRecord(path)) {
+        vcl::MessageDlg(FillIn(LangTexts[text::NameTooLong], path, ""), vcl::mtError, {vcl::mbOK});
+        return false;
+    }
+    if (LiesOnDrive(path, drive)) {
+        inform(text::ImageOnChosenDrive);
+        return false;
+    }
+    return true;
+}
+
 bool ImageJobs::startDriveToImage(bool resume) {
     const JobWindow& w = jobs_.window();
     const char drive = upperChar(w.drive->drive());
@@ -184,17 +186,16 @@ bool ImageJobs::startDriveToImage(bool resume) {
         inform(text::AudioCdNotImaged);
         return false;
     }
-    const std::string file = w.target->text();
-    if (file.empty()) {
+    if (w.target->text().empty()) {
         inform(text::NoImageFileNamed);
         return false;
     }
-    if (upperChar(file[0]) == drive) {
-        inform(text::ImageOnChosenDrive);
-        return false;
-    }
+    std::string file;
+    if (!resolveImageFile(drive, file)) return false;
+    // The image's drive; a network path has none, and so no free space.
+    const char imageDrive = LetterOf(file) ? LetterOf(file) : file[0];
 
-    disk::GetDriveInfo(rootOf(file[0]), DriveInfo);
+    disk::GetDriveInfo(rootOf(imageDrive), DriveInfo);
     disk::TDriveInfo chosen;
     disk::GetDriveInfo(rootOf(drive), chosen);
     const std::uint64_t sectors = VolumeSectors(drive, chosen);
@@ -210,8 +211,16 @@ bool ImageJobs::startDriveToImage(bool resume) {
         inform(text::NoRoomForImage);
         return false;
     }
+    // The job's record cannot say which medium it was imaging, but it says how large it was: a
+    // medium of another size in the drive now is another medium, and its sectors would be put
+    // after the first one's in one image.
+    if (resume && jobSectors(sectors) != CopyJob.Size &&
+        vcl::MessageDlg(FillIn(LangTexts[text::AskOtherMediumSize], std::string{drive, ':'},
+                               std::to_string(jobSectors(sectors)), {std::to_string(CopyJob.Size)}),
+                        vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) != vcl::mrYes)
+        return false;
 
-    if (!confirmMediumToWrite(PassThroughScratch(file[0], true))) return false;
+    if (!confirmMediumToWrite(PassThroughScratch(imageDrive, true))) return false;
     auto& files = os::get<os::Files>();
     if (files.fileExists(file) && !confirmed(text::ImageExists)) return false;
     if (!resume) {
@@ -226,33 +235,33 @@ bool ImageJobs::startDriveToImage(bool resume) {
     CopyJob.Source = DriveSide(drive);
     CopyJob.Target = file;
     jobs_.enterStartState();
-    jobs_.startWorker([this] { ImageEx(jobs_).Execute(); });
+    jobs_.startWorker([this, job = CopyJob, drive, file] { ImageEx(jobs_, job, drive, file).Execute(); });
     return true;
 }
 
 bool ImageJobs::startImageToDrive(bool resume) {
     const JobWindow& w = jobs_.window();
     auto& files = os::get<os::Files>();
-    const std::string file = w.target->text();
-    if (!files.fileExists(file)) {
+    const char drive = upperChar(w.drive->drive());
+    const std::string typed = w.target->text();
+    if (!files.fileExists(ResolveFile(typed).path)) {
         inform(text::ImageMissing);
         return false;
     }
-    const char drive = upperChar(w.drive->drive());
-    if (upperChar(file[0]) == drive) {
-        inform(text::ImageOnChosenDrive);
-        return false;
-    }
+    std::string file;
+    if (!resolveImageFile(drive, file)) return false;
+    const char imageDrive = LetterOf(file) ? LetterOf(file) : file[0];
     app::resetEX(file);
     std::uint64_t imageBytes;
     {
         auto image = files.open(file, os::Access::Read);
         imageBytes = image->size();
     }
-    disk::GetDriveInfo(rootOf(file[0]), DriveInfo);
+    disk::GetDriveInfo(rootOf(imageDrive), DriveInfo);
     disk::TDriveInfo chosen;
     disk::GetDriveInfo(rootOf(drive), chosen);
-    if (VolumeSectors(drive, chosen) * chosen.BytesPerSector < imageBytes) {
+    const std::uint64_t sectors = VolumeSectors(drive, chosen);
+    if (sectors * chosen.BytesPerSector < imageBytes) {
         inform(text::VolumeSmallerThanImage);
         return false;
     }
@@ -260,12 +269,20 @@ bool ImageJobs::startImageToDrive(bool resume) {
         inform(text::VolumeTooLargeForImage);
         return false;
     }
+    disk::TMediaIdentifier media;
+    disk::GetMediaIdentifier(drive, media);
+    // A stored write-back goes on onto whatever medium has the letter now: the user says, seeing
+    // which medium that is, whether it is the one to overwrite.
+    if (resume && vcl::MessageDlg(FillIn(LangTexts[text::AskWriteOntoMedium], std::string{drive, ':'}, labelOf(media),
+                                         {std::to_string(sectors), std::to_string(CopyJob.Position)}),
+                                  vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) != vcl::mrYes)
+        return false;
     if (!confirmMediumToWrite(drive)) return false;
     if (!resume) CopyJob.Position = 0;
     CopyJob.Target = DriveSide(drive);
     CopyJob.Source = file;
     jobs_.enterStartState();
-    jobs_.startWorker([this] { ImageRaw(jobs_).Execute(); });
+    jobs_.startWorker([this, job = CopyJob, drive, file] { ImageRaw(jobs_, job, drive, file).Execute(); });
     return true;
 }
 
@@ -338,16 +355,17 @@ std::optional<std::uint32_t> firstRefusedSector(std::uint8_t drive, std::uint32_
 
 void ImageEx::Execute() {
     bool applied = jobs_.flags().idleTicked();
-    const auto [letter, file, info, bytesPerSector, drive] = beginWorker(jobs_.window());
+    const disk::TDriveInfo info = beginWorker(letter_);
+    const std::uint32_t bytesPerSector = info.BytesPerSector;
+    const std::uint8_t drive = driveNumber(letter_);
     auto& files = os::get<os::Files>();
     bool completed = false;
     try {
-        auto image = files.fileExists(file) ? files.open(file, os::Access::ReadWrite) : files.create(file);
-        image->seek(std::uint64_t{jobPosition().load()} * bytesPerSector);
+        auto image = files.fileExists(file_) ? files.open(file_, os::Access::ReadWrite) : files.create(file_);
+        image->seek(std::uint64_t{job_.Position} * bytesPerSector);
         std::vector<std::uint8_t> buffer(std::size_t{ImageStep} * bytesPerSector);
-        const std::uint32_t size = jobSectors(VolumeSectors(letter, info));
-        jobSize().store(size);
-        completed = runSteps(jobs_, size, applied, [&](std::uint32_t first, std::uint32_t count) {
+        job_.Size = jobSectors(VolumeSectors(letter_, info));
+        completed = runSteps(jobs_, job_, applied, [&](std::uint32_t first, std::uint32_t count) {
             std::span<std::uint8_t> step(buffer.data(), std::size_t{count} * bytesPerSector);
             if (!disk::ReadSectors(drive, first, static_cast<std::uint16_t>(count), step.data(), step.size())) {
                 SetMarker();
@@ -358,29 +376,30 @@ void ImageEx::Execute() {
         });
     } catch (const os::InOutError& error) {
         // What was written stays; the window stays running, so stop stores the job for a resume.
-        jobs_.reportFailure(text::JobCannotGoOn, error.what());
+        jobs_.reportFailure(job_, text::JobCannotGoOn, error.what());
         return;
     }
-    // A stopped job is being stored by the stop handler at this moment: its drive side must keep
-    // its two-letter form, or the stored job would read as a file job.
-    if (completed && MarkerSet()) CopyJob.Source = std::string(1, letter);
-    jobs_.showEnd();
-    jobs_.powerOffOption();
+    // The summary and the offer name the drive by its letter alone; a stopped job keeps its
+    // drive side's two-letter form, since it is stored.
+    if (completed && MarkerSet()) job_.Source = std::string(1, letter_);
+    jobs_.showEnd(job_);
+    jobs_.powerOffOption(job_);
 }
 
 void ImageRaw::Execute() {
     bool applied = jobs_.flags().idleTicked();
-    const auto [letter, file, info, bytesPerSector, drive] = beginWorker(jobs_.window());
+    const disk::TDriveInfo info = beginWorker(letter_);
+    const std::uint32_t bytesPerSector = info.BytesPerSector;
+    const std::uint8_t drive = driveNumber(letter_);
     auto& files = os::get<os::Files>();
     // Where the job had to end short: the sector from which the drive refused the writes, or the
     // first sector that the image, shorter now than when the job began, no longer held.
     std::optional<std::uint32_t> refusedAt, shrankAt;
     try {
-        auto image = files.open(file, os::Access::Read);
-        const std::uint32_t size = bytesPerSector == 0 ? 0 : jobSectors(image->size() / bytesPerSector);
-        jobSize().store(size);
+        auto image = files.open(file_, os::Access::Read);
+        job_.Size = bytesPerSector == 0 ? 0 : jobSectors(image->size() / bytesPerSector);
         std::vector<std::uint8_t> buffer(std::size_t{ImageStep} * bytesPerSector);
-        runSteps(jobs_, size, applied, [&](std::uint32_t first, std::uint32_t count) {
+        runSteps(jobs_, job_, applied, [&](std::uint32_t first, std::uint32_t count) {
             std::span<std::uint8_t> step(buffer.data(), std::size_t{count} * bytesPerSector);
             // Each step reads at its own sectors, so a failed read cannot shift the ones after it.
             const std::uint64_t firstByte = std::uint64_t{first} * bytesPerSector;
@@ -401,22 +420,22 @@ void ImageRaw::Execute() {
             return !refusedAt && !shrankAt;
         });
     } catch (const os::InOutError& error) {
-        jobs_.reportFailure(text::JobCannotGoOn, error.what());
+        jobs_.reportFailure(job_, text::JobCannotGoOn, error.what());
         return;
     }
     // A drive that could not be written is no damaged source: the job ends with what went wrong
     // and where, not as complete, and its image's medium is neither offered nor recorded.
-    const std::string driveName{letter, ':'};
+    const std::string driveName{letter_, ':'};
     if (refusedAt) {
-        jobs_.endFailed(FillIn(LangTexts[text::DriveNotWritten], driveName, std::to_string(*refusedAt)));
+        jobs_.endFailed(job_, FillIn(LangTexts[text::DriveNotWritten], driveName, std::to_string(*refusedAt)));
         return;
     }
     if (shrankAt) {
-        jobs_.endFailed(FillIn(LangTexts[text::ImageShrank], driveName, std::to_string(*shrankAt)));
+        jobs_.endFailed(job_, FillIn(LangTexts[text::ImageShrank], driveName, std::to_string(*shrankAt)));
         return;
     }
-    jobs_.showEnd();
-    jobs_.powerOffOption();
+    jobs_.showEnd(job_);
+    jobs_.powerOffOption(job_);
 }
 
 } // namespace engines

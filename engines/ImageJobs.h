@@ -55,6 +55,7 @@ class ImageJobs {
     bool startImageToDrive(bool resume);
     bool confirmMediumToWrite(char letter);
     bool resumesOnItsOwnDrive(bool driveToImage);
+    bool resolveImageFile(char drive, std::string& path);
 
     CopyJobs& jobs_;
     ImagePage page_;
@@ -72,21 +73,33 @@ void FillSector(std::span<std::uint8_t> sector);
 // Drive to image file.
 class ImageEx {
   public:
-    explicit ImageEx(CopyJobs& jobs) : jobs_(jobs) {}
+    // `job` is the worker's own copy; `letter` and `file` are the drive and the image file's full
+    // path as the start resolved and checked them.
+    ImageEx(CopyJobs& jobs, TCopyJob job, char letter, std::string file)
+        : jobs_(jobs), job_(std::move(job)), letter_(letter), file_(std::move(file)) {}
     void Execute();
 
   private:
     CopyJobs& jobs_;
+    TCopyJob job_;
+    char letter_;
+    std::string file_;
 };
 
 // Image file to drive.
 class ImageRaw {
   public:
-    explicit ImageRaw(CopyJobs& jobs) : jobs_(jobs) {}
+    // `job` is the worker's own copy; `letter` and `file` are the drive and the image file's full
+    // path as the start resolved and checked them.
+    ImageRaw(CopyJobs& jobs, TCopyJob job, char letter, std::string file)
+        : jobs_(jobs), job_(std::move(job)), letter_(letter), file_(std::move(file)) {}
     void Execute();
 
   private:
     CopyJobs& jobs_;
+    TCopyJob job_;
+    char letter_;
+    std::string file_;
 };
 
 } // namespace engines

@@ -1,6 +1,8 @@
 #include "engines/JobList.h"
 
 #include "app/Program.h"
+#include "engines/CopyJobs.h"
+#include "engines/Sides.h"
 #include "engines/Texts.h"
 #include "os/Clock.h"
 #include "os/Files.h"
@@ -78,12 +80,13 @@ char throughSwap(char letter) {
 }
 
 // A drive side as the record holds it: the field shows it as `prefix` + letter while the loaded
-// side was a drive; any other text is saved as it stands.
-ShortString savedSide(const std::string& field, const ShortString& loaded, const std::string& prefix) {
+// side was a drive; any other text is a file, saved as its full path, so that a resume means the
+// file meant now whatever folder is current then.
+std::string savedSide(const std::string& field, const ShortString& loaded, const std::string& prefix) {
     if (IsDriveSide(loaded) && field.size() == prefix.size() + 1 &&
         field.compare(0, prefix.size(), prefix) == 0)
-        return DriveSide(static_cast<char>(std::toupper(static_cast<unsigned char>(field.back()))));
-    return field;
+        return DriveSide(static_cast<char>(std::toupper(static_cast<unsigned char>(field.back())))).str();
+    return ResolveFile(field).path;
 }
 
 } // namespace
@@ -227,11 +230,18 @@ void DeleteSelectedJob(const JobListPage& page, bool reopen) {
 void SaveSelectedJob(const JobListPage& page) {
     const int i = page.list->itemIndex();
     if (i < 0) return;
+    const std::string source = savedSide(page.source->text(), CopyJob.Source, LangTexts[text::DriveAsSource]);
+    const std::string target = savedSide(page.target->text(), CopyJob.Target, LangTexts[text::DriveAsTarget]);
+    for (const std::string& side : {source, target})
+        if (!FitsRecord(side)) {
+            vcl::MessageDlg(FillIn(LangTexts[text::NameTooLong], side, ""), vcl::mtError, {vcl::mbOK});
+            return;
+        }
     app::resetEX(JobFile.path());
     JobFile.reset();
     ClosingFile closing(JobFile);
-    CopyJob.Source = savedSide(page.source->text(), CopyJob.Source, LangTexts[text::DriveAsSource]);
-    CopyJob.Target = savedSide(page.target->text(), CopyJob.Target, LangTexts[text::DriveAsTarget]);
+    CopyJob.Source = source;
+    CopyJob.Target = target;
     JobFile.seek(static_cast<std::uint64_t>(i));
     JobFile.write(CopyJob);
 }

@@ -32,6 +32,7 @@ inline constexpr int SectorUnreadable = 241;
 inline constexpr int SectorNotRead = 242;
 inline constexpr int CellNotOneCharacter = 243;
 inline constexpr int SectorWriteFailed = 291;
+inline constexpr int NoSectorNumber = 289;
 
 // Secure deletion.
 inline constexpr int NoFileNamed = 163;

@@ -25,6 +25,19 @@ int SectorLastRow = 0;
 int SelectedCol = 0, SelectedRow = 0;
 bool SectorBufferRead = false;
 
+std::optional<std::uint32_t> SectorNumberOf(const std::string& text) {
+    const std::size_t begin = text.find_first_not_of(' '), end = text.find_last_not_of(' ');
+    if (begin == std::string::npos) return std::nullopt;
+    std::uint64_t value = 0;
+    for (std::size_t at = begin; at <= end; ++at) {
+        const char c = text[at];
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        if (value > 0xFFFFFFFFull) return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
 namespace {
 
 constexpr int BytesPerRow = 16;
@@ -78,22 +91,23 @@ void SetUpSectorGrid(vcl::TStringGrid& grid) {
 }
 
 void ShowSectorAtNumber(const SectorPage& page) {
+    // A text that names no sector would be read as 0, the boot sector, and shown or written there.
+    const auto number = SectorNumberOf(page.SpinEdit1->text());
+    if (!number) {
+        SectorBufferRead = false;
+        if (!page.SpinEdit1->text().empty()) tell(LangTexts[Lang::NoSectorNumber]);
+        return;
+    }
     const char letter = chosenLetter(page);
     disk::GetDriveInfo(std::string(1, letter) + ":\\", DriveInfo);
     SectorBuffer.resize(DriveInfo.BytesPerSector, 0);
     disk::TMediaIdentifier media;
     disk::GetMediaIdentifier(letter, media);
-    const int number = page.SpinEdit1->value();
     bool failed = false;
     if (auto lastRow = lastRowFor(media.FileSystem)) {
-        if (number < 0) {
-            SectorBufferRead = false;
-            rangeError();
-        }
         // An empty buffer (no sector size) cannot take a sector; the read is not tried.
         const bool read = !SectorBuffer.empty() &&
-                          disk::ReadSectors(driveNumber(letter), static_cast<std::uint32_t>(number), 1,
-                                            SectorBuffer.data(), SectorBuffer.size());
+                          disk::ReadSectors(driveNumber(letter), *number, 1, SectorBuffer.data(), SectorBuffer.size());
         SectorBufferRead = read;
         failed = !read;
         SectorLastRow = *lastRow;
@@ -138,6 +152,11 @@ void WriteSectorBack(const SectorPage& page) {
                                  LangTexts[Lang::WriteQuestion + 2];
     if (vcl::MessageDlg(question, vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) != vcl::mrYes) return;
     // Bytes of another sector, or of none, must not land at this number.
+    const auto number = SectorNumberOf(page.SpinEdit1->text());
+    if (!number) {
+        tell(LangTexts[Lang::NoSectorNumber]);
+        return;
+    }
     if (!SectorBufferRead) {
         tell(LangTexts[Lang::SectorNotRead]);
         return;
@@ -167,8 +186,7 @@ void WriteSectorBack(const SectorPage& page) {
     SectorBuffer = std::move(bytes);
     // The user confirmed a warning of three parts: a write the drive refused must not pass in
     // silence as done.
-    if (!disk::WriteSectors(driveNumber(letter), static_cast<std::uint32_t>(page.SpinEdit1->value()), 1,
-                            SectorBuffer.data(), SectorBuffer.size()))
+    if (!disk::WriteSectors(driveNumber(letter), *number, 1, SectorBuffer.data(), SectorBuffer.size()))
         tell(LangTexts[Lang::SectorWriteFailed]);
 }
 

@@ -6,6 +6,7 @@
 #include "vcl/Vcl.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ extern int SelectedCol, SelectedRow;
 // sector shown again, and until it has, nothing is written back.
 extern bool SectorBufferRead;
 
+// The sector number the number box's text names: digits only, 0 to 4294967295 (blanks around
+// them allowed); nothing for any other text.
+std::optional<std::uint32_t> SectorNumberOf(const std::string& text);
+
 // What the page touches of the main window, built by the shell from TForm1.
 struct SectorPage {
     vcl::TDriveComboBox* DriveComboBox1 = nullptr;
@@ -38,7 +43,9 @@ struct SectorPage {
 void SetUpSectorGrid(vcl::TStringGrid& grid);
 
 // Reads the sector at the page's number from the chosen drive and shows it. A read that fails is
-// reported; the grid then shows what the buffer holds, and the buffer cannot be written back.
+// reported; the grid then shows what the buffer holds, and the buffer cannot be written back. A
+// text that names no sector number is refused with a message (an empty box without one) and
+// nothing is read or shown.
 void ShowSectorAtNumber(const SectorPage& page);
 // The show button: no medium is reported; else sector 1 is shown, and an audio CD is reported.
 void ShowFirstSector(const SectorPage& page);

@@ -78,4 +78,11 @@ constexpr int AskSourceShrunk = 189;
 constexpr int TooManyJobsToDelete = 230;
 constexpr int SourceShorterThanPosition = 281; // the single-file resume refused
 
+// Any start.
+constexpr int NameTooLong = 282; // %1 the full path that the job record cannot hold
+
+// The image resumes.
+constexpr int AskWriteOntoMedium = 283;  // %1 drive, %2 label, %3 sectors, %4 the sector it goes on from
+constexpr int AskOtherMediumSize = 288;  // %1 drive, %2 the medium's sectors now, %3 the job's
+
 } // namespace engines::text

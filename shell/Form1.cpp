@@ -325,6 +325,8 @@ void TForm1::SpeedButton10Click(vcl::TObject*) {
     // A failing stop (the job list cannot be written) raises here: the error box reports it and
     // the program goes on.
     press(SpeedButton15);
+    // A worker still inside its step stores the job when it leaves it: the program ends after.
+    copyJobs_->waitForStoppedWorker();
     process.exitNow(0);
 }
 

@@ -312,10 +312,11 @@ void damagedMediaSteps(TForm1& f) {
 void sectorsSteps(TForm1& f) {
     f.DriveComboBox1->setDrive('C');
     // A change of the number reads its sector. A number that is 1 already changes nothing, and
-    // the buffer may hold no sector by now (the disk test filled it): then it is read anew.
+    // the buffer holds the sector of the drive shown before (or none, after the disk test): the
+    // page's drive is C: now, so its sector is read anew.
     const bool changes = f.SpinEdit1->text() != "1";
     f.SpinEdit1->setValue(1);
-    if (!changes && !engines::SectorBufferRead) f.SpinEdit1Change(f.SpinEdit1);
+    if (!changes) f.SpinEdit1Change(f.SpinEdit1);
 }
 
 void settingsSteps(TForm1& f) {

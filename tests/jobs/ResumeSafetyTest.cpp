@@ -10,69 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
-
 using namespace pages_test;
+using jobs_test::GatedFile;
 using jobs_test::HookedFiles;
+using jobs_test::ReadGate;
 using jobs_test::patterned;
 namespace text = engines::text;
 
 namespace {
-
-// Reads from one offset on wait until the test lets them go, so a copy can be stopped with its
-// position standing there.
-class ReadGate {
-  public:
-    explicit ReadGate(std::uint64_t from) : from_(from) {}
-    void passing(std::uint64_t offset) {
-        if (offset < from_) return;
-        std::unique_lock lock(mutex_);
-        waiting_ = true;
-        changed_.notify_all();
-        changed_.wait(lock, [&] { return open_; });
-    }
-    // Waits until a read stands at the gate, running the calls the worker posts meanwhile.
-    bool reached() {
-        for (int i = 0; i < 10000; ++i) {
-            vcl::runPostedCalls();
-            std::unique_lock lock(mutex_);
-            if (changed_.wait_for(lock, std::chrono::milliseconds(1), [&] { return waiting_; })) return true;
-        }
-        return false;
-    }
-    void release() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-
-  private:
-    std::uint64_t from_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool waiting_ = false, open_ = false;
-};
-
-class GatedFile : public os::File {
-  public:
-    GatedFile(std::unique_ptr<os::File> inner, ReadGate& gate) : inner_(std::move(inner)), gate_(gate) {}
-    const std::string& path() const override { return inner_->path(); }
-    uint64_t size() override { return inner_->size(); }
-    uint64_t position() override { return inner_->position(); }
-    void seek(uint64_t p) override { inner_->seek(p); }
-    std::optional<size_t> tryRead(std::span<std::byte> b) override {
-        gate_.passing(inner_->position());
-        return inner_->tryRead(b);
-    }
-    void write(std::span<const std::byte> b) override { inner_->write(b); }
-    void truncate() override { inner_->truncate(); }
-    bool flush() override { return inner_->flush(); }
-
-  private:
-    std::unique_ptr<os::File> inner_;
-    ReadGate& gate_;
-};
 
 class ResumeSafety : public ImageFixture {
   protected:
@@ -138,25 +83,26 @@ TEST_F(ResumeSafety, ACopyWhoseSidesBeginWithTwoEqualCharactersIsAFileJobFromSto
         }
         const auto jobs = storedJobs();
         ASSERT_EQ(jobs.size(), 1u);
-        EXPECT_EQ(jobs[0].Source, c.source);
-        EXPECT_EQ(jobs[0].Target, c.target);
+        // Stored as the full paths the start resolved, so that a resume means the same files.
+        EXPECT_EQ(jobs[0].Source, files.fullPath(c.source));
+        EXPECT_EQ(jobs[0].Target, files.fullPath(c.target));
         EXPECT_EQ(jobs[0].Position, 8 * 512u);
         EXPECT_EQ(jobs[0].Size, data.size());
 
         openList();
-        EXPECT_EQ(form->CheckListBox1->items(),
-                  std::vector<std::string>{c.source + std::string(" -> ") + c.target});
+        const std::string source = files.fullPath(c.source), target = files.fullPath(c.target);
+        EXPECT_EQ(form->CheckListBox1->items(), std::vector<std::string>{source + " -> " + target});
         EXPECT_EQ(form->Label2->caption(), langText(67) + "0,00977 Mb / 0,00391 Mb");
         EXPECT_EQ(form->Label3->caption(), langText(68) + langText(69));
-        EXPECT_EQ(form->LabeledEdit1->text(), c.source);
-        EXPECT_EQ(form->LabeledEdit2->text(), c.target);
+        EXPECT_EQ(form->LabeledEdit1->text(), source);
+        EXPECT_EQ(form->LabeledEdit2->text(), target);
 
         backend.answerMessages({vcl::mrYes}); // the target exists: copy into it
         ASSERT_TRUE(form->SpeedButton20->handleClick());
         finish();
         EXPECT_EQ(messageTexts(), texts({text::TargetExists}));
         EXPECT_TRUE(backend.unexpected().empty()) << backend.unexpected().front();
-        EXPECT_TRUE(holds(c.target, data)) << "resumed byte for byte";
+        EXPECT_TRUE(holds(target, data)) << "resumed byte for byte";
         EXPECT_TRUE(storedJobs().empty());
         EXPECT_EQ(volumes.opens(), opensBefore) << "no drive is read or written";
     }

@@ -91,7 +91,9 @@ TEST_F(StartChecks, EveryPairThatNamesOneFileIsRefusedAndTheSourceKeepsItsBytes)
     EXPECT_EQ(files.contents("C:\\Docs\\Longfilename.txt"), data);
 }
 
-TEST_F(StartChecks, AMissingSourceStillAsksForTheTargetAndYesEmptiesIt) {
+// Both questions are still asked, but a start that then refuses leaves the existing target as it
+// was: it is emptied only once every check has passed.
+TEST_F(StartChecks, AMissingSourceStillAsksForTheTargetAndYesLeavesItAsItWas) {
     files.addFile("C:\\out.bin", "old contents");
     fillCopyPage("E:\\gone.bin", "C:\\out.bin");
     backend.answerMessages({vcl::mrOk, vcl::mrYes});
@@ -99,7 +101,7 @@ TEST_F(StartChecks, AMissingSourceStillAsksForTheTargetAndYesEmptiesIt) {
     EXPECT_EQ(texts(),
               (std::vector<std::string>{langText(text::SourceMissing), langText(text::TargetExists)}));
     EXPECT_EQ(backend.messages().at(0).type, vcl::mtError);
-    EXPECT_EQ(files.contents("C:\\out.bin"), "") << "Yes creates the target anew at once";
+    EXPECT_EQ(files.contents("C:\\out.bin"), "old contents") << "the refused start changed nothing";
     EXPECT_FALSE(form->SpeedButton14->enabled()) << "nothing started";
 }
 

@@ -270,6 +270,7 @@ TEST_F(ImageFixture, AResumeWritesOnFromTheStoredPositionAndKeepsWhatIsBefore) {
     engines::CopyJob.Source = "EE"; // the job as the job list loads it
     engines::CopyJob.Target = ImagePath;
     engines::CopyJob.Position = 64;
+    engines::CopyJob.Size = 100;
     backend.answerMessages({vcl::mrYes});
     form->Imagg(form->SpeedButton5);
     finish();
@@ -285,6 +286,7 @@ TEST_F(ImageFixture, AResumeAtOrPastTheSizeReadsNothingAndEndsAtOnce) {
         engines::CopyJob.Source = "EE";
         engines::CopyJob.Target = ImagePath;
         engines::CopyJob.Position = position;
+        engines::CopyJob.Size = 100;
         backend.clearRecords();
         backend.answerMessages({vcl::mrYes});
         const auto logBefore = volumes.log().size();
@@ -634,6 +636,7 @@ TEST_F(ImageFixture, AResumePast4GiBReadsAndWritesAtSixtyFourBitOffsets) {
     engines::CopyJob.Source = "EE"; // the job as the job list loads it
     engines::CopyJob.Target = ImagePath;
     engines::CopyJob.Position = resumeAt;
+    engines::CopyJob.Size = resumeAt + 64;
     backend.answerMessages({vcl::mrYes});
     form->Imagg(form->SpeedButton5);
     finish();
@@ -650,9 +653,10 @@ TEST_F(ImageFixture, AResumePast4GiBReadsAndWritesAtSixtyFourBitOffsets) {
     engines::CopyJob.Source = ImagePath;
     engines::CopyJob.Target = "EE";
     engines::CopyJob.Position = resumeAt;
+    backend.answerMessages({vcl::mrYes}); // the medium in the drive is the one to write
     form->Imagg(form->SpeedButton5);
     finish();
-    EXPECT_TRUE(messageTexts().empty()) << messageTexts().front();
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(283)});
     std::string expected;
     for (std::uint64_t i = 0; i < 64 * SectorBytes; ++i)
         expected += SparseImage::patternAt(at + i);

@@ -237,15 +237,16 @@ TEST_F(JobListFixture, AResumedImageJobCompletesEitherWayAndARefusedOneStaysList
     EXPECT_EQ(storedJobs().size(), 1u);
     volumes.addDrive('C').setIdentity(0x1234, "SYSTEM", "NTFS").setGeometry(512, 8, 100000, 50000);
 
-    // Image file to drive, resumed at sector 32.
+    // Image file to drive, resumed at sector 32 once the medium in the drive was confirmed.
     std::string image(100 * SectorBytes, 'i');
     files.addFile("C:\\img\\back.ima", image);
     const std::string before = driveBytes(driveE(), 0, 32 * SectorBytes);
     store({fileJob("C:\\img\\back.ima", "EE", 32, 100)});
     openList();
+    backend.answerMessages({vcl::mrYes});
     ASSERT_TRUE(form->SpeedButton20->handleClick());
     finish();
-    EXPECT_TRUE(messageTexts().empty()) << messageTexts().front();
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(283)});
     EXPECT_EQ(driveBytes(driveE(), 0, 100 * SectorBytes), before + image.substr(32 * SectorBytes));
     EXPECT_EQ(form->SpeedButton33->font().style(), vcl::TFontStyles{vcl::fsBold});
     EXPECT_TRUE(storedJobs().empty());
@@ -306,10 +307,16 @@ TEST_F(JobListFixture, SaveRewritesOnlyTheSelectedRecordAndADriveSideInItsTwoLet
     saved.Source = "AA";
     EXPECT_EQ(storedJobs()[1], saved);
 
+    // A path the record cannot hold whole would be stored cut and resumed as another file: it is
+    // refused and the record stays; a relative path is saved as the full path it names now.
     openList(0);
     form->LabeledEdit1->setText(std::string(300, 'p'));
     ASSERT_TRUE(form->SpeedButton21->handleClick());
-    auto cut = a;
-    cut.Source = std::string(255, 'p');
-    EXPECT_EQ(storedJobs()[0], cut);
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(282)});
+    EXPECT_EQ(storedJobs()[0], a);
+    form->LabeledEdit1->setText("a.bin");
+    ASSERT_TRUE(form->SpeedButton21->handleClick());
+    auto full = a;
+    full.Source = files.fullPath("a.bin");
+    EXPECT_EQ(storedJobs()[0], full);
 }

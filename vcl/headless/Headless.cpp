@@ -106,6 +106,10 @@ void HeadlessBackend::answerMessages(std::initializer_list<int> answers) {
     messageAnswers_.insert(messageAnswers_.end(), answers.begin(), answers.end());
 }
 
+void HeadlessBackend::answerMessages(const std::vector<int>& answers) {
+    messageAnswers_.insert(messageAnswers_.end(), answers.begin(), answers.end());
+}
+
 void HeadlessBackend::answerDialog(DialogAnswer answer) { dialogAnswers_.push_back(std::move(answer)); }
 
 void HeadlessBackend::answerPopup(std::optional<std::string> item) { popupAnswers_.push_back(std::move(item)); }

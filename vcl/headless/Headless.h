@@ -63,6 +63,7 @@ class HeadlessBackend : public Backend {
     // Answers for the next message boxes, in order (mrOk, mrYes, mrNo). Without a scripted
     // answer an OK box is answered mrOk and any other is listed as unexpected and answered mrNo.
     void answerMessages(std::initializer_list<int> answers);
+    void answerMessages(const std::vector<int>& answers);
     void answerDialog(DialogAnswer answer);
     // The next popup chooses the item of this name or caption; nothing: closed without a choice.
     void answerPopup(std::optional<std::string> item);
