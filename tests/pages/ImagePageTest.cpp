@@ -312,22 +312,22 @@ TEST_F(ImageFixture, ADriveWithoutAMediumLeavesAnEmptyImage) {
     EXPECT_TRUE(form->SpeedButton13->enabled());
 }
 
-// A raw volume whose reads from one offset on wait until the test lets them go.
+// A raw volume whose reads from one offset on wait at a gate until the test lets them go.
 class GatedReads : public RawVolumesWrapper {
   public:
-    GatedReads(os::fake::FakeDrives& drives, std::uint64_t from) : RawVolumesWrapper(drives), from_(from) {}
+    GatedReads(os::fake::FakeDrives& drives, std::uint64_t from) : RawVolumesWrapper(drives), gate_(from) {}
     std::unique_ptr<os::RawVolume> open(char letter, os::VolumeAccess access) override {
         struct Gated : os::RawVolume {
-            GatedReads& gate;
+            jobs_test::ReadGate& gate;
             std::unique_ptr<os::RawVolume> inner;
             std::uint64_t at = 0;
-            Gated(GatedReads& g, std::unique_ptr<os::RawVolume> v) : gate(g), inner(std::move(v)) {}
+            Gated(jobs_test::ReadGate& g, std::unique_ptr<os::RawVolume> v) : gate(g), inner(std::move(v)) {}
             bool seek(std::uint64_t offset) override {
                 at = offset;
                 return inner->seek(offset);
             }
             bool read(void* b, std::uint32_t n, std::uint32_t& done) override {
-                if (at >= gate.from_) gate.wait();
+                gate.passing(at);
                 return inner->read(b, n, done);
             }
             bool write(const void* b, std::uint32_t n, std::uint32_t& done) override {
@@ -337,34 +337,13 @@ class GatedReads : public RawVolumesWrapper {
         };
         auto inner = drives_.open(letter, access);
         if (!inner) return nullptr;
-        return std::make_unique<Gated>(*this, std::move(inner));
+        return std::make_unique<Gated>(gate_, std::move(inner));
     }
-    // Waits until a read stands at the gate, running the calls the worker posts meanwhile.
-    bool reached() {
-        for (int i = 0; i < 10000; ++i) {
-            vcl::runPostedCalls();
-            std::unique_lock lock(mutex_);
-            if (changed_.wait_for(lock, std::chrono::milliseconds(1), [&] { return waiting_; })) return true;
-        }
-        return false;
-    }
-    void release() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
+    bool reached() { return gate_.reached(); }
+    void release() { gate_.release(); }
 
   private:
-    void wait() {
-        std::unique_lock lock(mutex_);
-        waiting_ = true;
-        changed_.notify_all();
-        changed_.wait(lock, [&] { return open_; });
-    }
-    std::uint64_t from_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool waiting_ = false, open_ = false;
+    jobs_test::ReadGate gate_;
 };
 
 TEST_F(ImageFixture, StopMidwayStoresTheJobWithThePositionReached) {
