@@ -5,6 +5,7 @@
 #include "os/Security.h"
 #include "os/Shell.h"
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,7 +30,10 @@ class FakeProcess : public Process {
 
     void exitNow(int code) override {
         if (!exitCode_) exitCode_ = code;
+        if (onExit) onExit(code);
     }
+    // Runs at every exitNow: a test looks at the world as the process leaves it.
+    std::function<void(int)> onExit;
     MutexResult createMutex(const std::string& name) override {
         created_.push_back(name);
         if (failing_) return MutexResult::Failed;

@@ -319,6 +319,32 @@ TEST_F(ResolvedSides, AStoppedWorkerStillInItsReadReachesNoJobButItsOwn) {
     EXPECT_EQ(files.contents("C:\\data\\dst.bin"), data.substr(0, 9 * 512));
 }
 
+// The close icon after a stop that came while the worker was inside its read ends the program
+// only once the worker has left its step and the job is stored: it is not lost with the process.
+TEST_F(ResolvedSides, TheCloseIconAfterAStopEndsTheProgramOnlyOnceTheJobIsStored) {
+    files.addFile("C:\\data\\src.bin", patterned(20 * 512, 13));
+    ReadGate gate(8 * 512);
+    HookedFiles hooked(files);
+    hooked.hookedPath = "C:\\data\\src.bin";
+    hooked.openHook = [&](std::unique_ptr<os::File> f) { return std::make_unique<GatedFile>(std::move(f), gate); };
+    os::Scoped<os::Files> scoped(hooked);
+    std::optional<std::size_t> storedAtExit;
+    process.onExit = [&](int) { storedAtExit = storedJobs().size(); };
+    open(form->SpeedButton1);
+    form->Edit1->setText("C:\\data\\src.bin");
+    form->Edit2->setText("C:\\data\\dst.bin");
+    ASSERT_TRUE(form->SpeedButton13->handleClick());
+    ASSERT_TRUE(gate.reached());
+    ASSERT_TRUE(form->SpeedButton15->handleClick());
+    // Let go, the worker still needs the main thread to hand its job back and have it stored.
+    gate.release();
+    ASSERT_TRUE(form->Image2->handleClick());
+    process.onExit = nullptr;
+    ASSERT_TRUE(storedAtExit.has_value()) << "the close icon ended the program";
+    EXPECT_EQ(*storedAtExit, 1u) << "the stopped job was stored before the program ended";
+    finish();
+}
+
 // A start that is refused, or whose question is answered No, leaves an existing target as it was.
 TEST_F(ResolvedSides, ARefusedStartLeavesAnExistingTargetAsItWas) {
     files.addFile("C:\\data\\src.bin", patterned(4096, 11));
