@@ -62,7 +62,7 @@ inline const std::vector<std::string> FileNames = {
     "C:\\data\\big.bin", "big.bin",     "ee",           "C:\\out\\o1.bin", ".\\o2.bin",
     "..\\rescue\\r.bin", "E:\\e1.bin",  "E:\\docs\\e2.txt", "A:\\a1.bin",  "X:\\s.bin",
     Long255,             Long255 + ".bak", Long256,     "C:\\data\\x.bin", "cc",
-    "c.ima",             Long256Cut,   "A:\\big.bin",  "E:\\big.bin",
+    "c.ima",             Long256Cut,   "A:\\big.bin",  "E:\\big.bin",   "C:\\img\\e.ima",
 };
 inline const std::vector<std::string> TargetFolders = {
     "C:\\rescue\\", ".\\", "..\\rescue\\", "rescue\\", "X:\\", "C:\\out\\", "E:\\x\\", "", "C:\\rescue",
@@ -85,8 +85,14 @@ inline const std::string RemovableLetters = "AEG";
 // Which kinds of step a run leaves out (the fuzz script's JOBS_FUZZ_LEAVE_OUT): to look past a
 // fault that every sequence finds first.
 struct LeaveOut {
-    bool move = false, unreadable = false, full = false, media = false, subst = false, longNames = false;
+    bool move = false, unreadable = false, full = false, media = false, subst = false, longNames = false,
+         relative = false, missing = false;
 };
+
+// A name that the current folder completes.
+inline bool Relative(const std::string& name) {
+    return !(name.size() >= 2 && name[1] == ':') && name.rfind("\\\\", 0) != 0;
+}
 
 inline std::vector<Step> Generate(std::uint64_t seed, const LeaveOut& out) {
     std::mt19937_64 random(seed);
@@ -100,14 +106,16 @@ inline std::vector<Step> Generate(std::uint64_t seed, const LeaveOut& out) {
         {Kind::ListClick, 2},  {Kind::Start, 12},     {Kind::Pause, 2},     {Kind::Stop, 6},
         {Kind::Run, 12},       {Kind::Save, 3},       {Kind::Continue, 6},  {Kind::Watch, 2},
         {Kind::CreateFile, 4}, {Kind::Resize, 3},     {Kind::Rename, 2},    {Kind::CurrentFolder, 3},
-        {Kind::DriveSpace, 1},
     };
     if (!out.move) kinds.push_back({Kind::Move, 2});
     if (!out.unreadable) {
         kinds.push_back({Kind::Unreadable, 2});
         kinds.push_back({Kind::BadSector, 1});
     }
-    if (!out.full) kinds.push_back({Kind::FreeSpace, 1});
+    if (!out.full) {
+        kinds.push_back({Kind::FreeSpace, 1});
+        kinds.push_back({Kind::DriveSpace, 1});
+    }
     if (!out.subst) kinds.push_back({Kind::Subst, 2});
     if (!out.media)
         for (Kind k : {Kind::Pull, Kind::Plug, Kind::Swap, Kind::Reletter})
@@ -121,27 +129,58 @@ inline std::vector<Step> Generate(std::uint64_t seed, const LeaveOut& out) {
             const std::string& s = FileNames[static_cast<std::size_t>(n)];
             if (out.longNames && s.size() > 200) continue;
             if (out.subst && s[0] == 'X') continue;
+            if (out.relative && Relative(s)) continue;
             return n;
         }
     };
+    // What a user tends to do next: a page filled is started, a running job is let run or
+    // stopped, a stopped one is looked up in the list and continued or saved, the world changes
+    // while a job waits.
+    auto next = [&](Kind previous) -> std::vector<Kind> {
+        switch (previous) {
+        case Kind::CopyPage:
+        case Kind::MediumPage:
+        case Kind::ImagePage: return {Kind::Start, Kind::Start, Kind::Start, Kind::Move};
+        case Kind::Start: return {Kind::Run, Kind::Run, Kind::Stop, Kind::Stop, Kind::Pause};
+        case Kind::Stop: return {Kind::ListPage, Kind::ListPage, Kind::Run, Kind::Resize, Kind::CreateFile};
+        case Kind::ListPage:
+        case Kind::ListClick: return {Kind::Continue, Kind::Continue, Kind::Save, Kind::Run, Kind::ListClick};
+        case Kind::Continue: return {Kind::Run, Kind::Run, Kind::Stop, Kind::ListPage};
+        case Kind::Run: return {Kind::Stop, Kind::Run, Kind::Watch, Kind::ListPage, Kind::Save};
+        case Kind::Save: return {Kind::Continue, Kind::Run, Kind::ListPage};
+        default: return {Kind::ListPage, Kind::CopyPage, Kind::ImagePage, Kind::Run};
+        }
+    };
     std::vector<Step> steps(static_cast<std::size_t>(20 + pick(25)));
+    Kind previous = Kind::Watch;
     for (Step& s : steps) {
-        int w = pick(total);
-        for (auto& k : kinds)
-            if ((w -= k.weight) < 0) {
-                s.kind = k.kind;
-                break;
-            }
+        if (pick(2) == 0) {
+            const auto likely = next(previous);
+            s.kind = likely[static_cast<std::size_t>(pick(static_cast<int>(likely.size())))];
+            if (out.move && s.kind == Kind::Move) s.kind = Kind::Start;
+        } else {
+            int w = pick(total);
+            for (auto& k : kinds)
+                if ((w -= k.weight) < 0) {
+                    s.kind = k.kind;
+                    break;
+                }
+        }
+        previous = s.kind;
         switch (s.kind) {
         case Kind::CopyPage: s = {s.kind, name(), name(), out.move ? 0 : pick(3) == 0}; break;
         case Kind::MediumPage:
             s = {s.kind, pick(static_cast<int>(DriveLetters.size())), pick(static_cast<int>(TargetFolders.size())),
                  out.move ? 0 : pick(3) == 0};
+            if (out.relative && Relative(TargetFolders[static_cast<std::size_t>(s.b)])) s.b = 0;
+            if (out.subst && (DriveLetters[static_cast<std::size_t>(s.a)] == 'X' || s.b == 4)) s.a = 2, s.b = 0;
             break;
         case Kind::ImagePage:
             s = {s.kind, pick(static_cast<int>(ImageDriveLetters.size())), pick(static_cast<int>(ImageFiles.size())),
                  pick(3) == 0};
             if (out.longNames && ImageFiles[static_cast<std::size_t>(s.b)].size() > 200) s.b = 0;
+            if (out.relative && Relative(ImageFiles[static_cast<std::size_t>(s.b)])) s.b = 0;
+            if (out.subst && ImageFiles[static_cast<std::size_t>(s.b)][0] == 'X') s.b = 0;
             break;
         case Kind::ListClick: s.a = pick(4); break;
         case Kind::Run: s.a = pick(3) == 0 ? 99 : 1 + pick(4); break;

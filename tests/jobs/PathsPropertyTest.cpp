@@ -131,9 +131,12 @@ class Failure : public std::runtime_error {
 // One world: the main window over fresh fakes, its model, and the runner of the steps.
 class World : public shell_test::ShellFixture {
   public:
-    World(int fillerSetting, int blockSetting) : fillerSetting_(fillerSetting), blockSetting_(blockSetting) {}
+    World(int fillerSetting, int blockSetting, LeaveOut out)
+        : fillerSetting_(fillerSetting), blockSetting_(blockSetting), out_(out) {}
     ~World() override {
-        // A worker still held is let go and waited for, so that nothing outlives the fakes.
+        // A worker still running is asked to stop, let go and waited for, so that nothing
+        // outlives the fakes.
+        if (form && vcl::runningWorkers() > 0) form->SpeedButton13->setEnabled(true);
         for (int i = 0; i < 100000 && vcl::runningWorkers() > 0; ++i) {
             gate_.releaseOne();
             backend.pump();
@@ -424,7 +427,7 @@ class World : public shell_test::ShellFixture {
         case Kind::CopyPage: {
             if (!openPage(form->SpeedButton1)) return;
             learn(Kind::CopyPage);
-            form->Edit1->setText(FileNames[static_cast<std::size_t>(s.a)]);
+            form->Edit1->setText(FileNames[static_cast<std::size_t>(existing(s.a))]);
             form->Edit2->setText(FileNames[static_cast<std::size_t>(s.b)]);
             form->CheckBox1->setChecked(s.c != 0);
             return;
@@ -466,9 +469,42 @@ class World : public shell_test::ShellFixture {
         case Kind::Move:
             if (form->CheckBox1->acceptsInput()) vcl::headless::click(*form->CheckBox1);
             return;
-        case Kind::Watch: act([&] { backend.tick(*form->Timer2); }); return;
+        case Kind::Watch: return watch();
         default: return world(s);
         }
+    }
+
+    // The watcher's offer lists the medium the ended job read from, none other.
+    void watch() {
+        const std::string listPath = ProgramDir + "\\drives.qrv";
+        const std::size_t before = files.contents(listPath).size();
+        std::uint32_t source = 0;
+        if (current_) {
+            const JobModel& job = *current_;
+            if (job.kind == JobKind::File || job.kind == JobKind::ToDrive)
+                source = serialOfKey(job.source.key);
+            else
+                source = job.source.serial;
+        }
+        act([&] { backend.tick(*form->Timer2); });
+        const std::string after = files.contents(listPath);
+        if (after.size() <= before || after.size() < before + engines::DriveRecordSize) return;
+        engines::DriveRecordBytes b;
+        std::copy_n(reinterpret_cast<const std::uint8_t*>(after.data() + before), b.size(), b.begin());
+        const engines::TDriveRecord added = engines::unpackDriveRecord(b);
+        if (added.Serial.str() != std::to_string(source))
+            throw Failure("the end of the job listed the medium with serial " + added.Serial.str() +
+                          " as damaged, though the job read from the medium with serial " + std::to_string(source));
+    }
+
+    // The name `n`, or with JOBS_FUZZ_LEAVE_OUT=missing the first after it that names a file.
+    int existing(int n) {
+        if (!out_.missing) return n;
+        for (std::size_t i = 0; i < FileNames.size(); ++i) {
+            const int m = static_cast<int>((static_cast<std::size_t>(n) + i) % FileNames.size());
+            if (known_.count(keyOf(FileNames[static_cast<std::size_t>(m)]))) return m;
+        }
+        return n;
     }
 
     void letGo(int reads) {
@@ -531,6 +567,24 @@ class World : public shell_test::ShellFixture {
         return job;
     }
 
+    std::uint32_t serialOfKey(const std::string& key) const {
+        if (key.size() < 3 || key[1] != ':') return 0;
+        auto m = mediumIn_.find(key[0]);
+        return m == mediumIn_.end() || m->second < 0 ? 0 : media_[static_cast<std::size_t>(m->second)].serial;
+    }
+
+    // An image job whose file lies on the medium it reads or writes destroys what it copies:
+    // whatever names the file and the drive, such a job must never start.
+    void checkSidesApart(const JobModel& job) {
+        if (job.kind != JobKind::ToImage && job.kind != JobKind::ToDrive) return;
+        const SideModel& drive = job.kind == JobKind::ToImage ? job.source : job.target;
+        const SideModel& file = job.kind == JobKind::ToImage ? job.target : job.source;
+        if (drive.serial != 0 && serialOfKey(file.key) == drive.serial)
+            throw Failure("an image job started with its image file " + Quoted(file.key) + " on the medium of drive " +
+                          std::string(1, drive.letter) + ": that it " +
+                          (job.kind == JobKind::ToImage ? "images" : "writes"));
+    }
+
     void name(const JobModel& job) {
         if (job.kind == JobKind::Medium) {
             namedFolders_.push_back(job.folder);
@@ -552,6 +606,7 @@ class World : public shell_test::ShellFixture {
         startedJob_ = true;
         name(*job);
         current_ = *job;
+        checkSidesApart(*job);
         runningJob_ = true;
     }
 
@@ -606,6 +661,7 @@ class World : public shell_test::ShellFixture {
         if (job.kind == JobKind::File) job.size = sizeOf(job.source.key);
         name(job);
         current_ = job;
+        checkSidesApart(job);
         runningJob_ = true;
         resumedIndex_ = selected_;
     }
@@ -862,8 +918,9 @@ class World : public shell_test::ShellFixture {
     }
 
     void checkDrives() {
+        const std::set<char> written = observer_.takeRawWritten();
         for (auto [letter, m] : mediumIn_) {
-            if (m < 0 || watchedDrives_.substituted.count(letter)) continue;
+            if (m < 0 || watchedDrives_.substituted.count(letter) || !written.count(letter)) continue;
             Medium& medium = media_[static_cast<std::size_t>(m)];
             auto bytes = volumes.drive(letter).bytesAt(0, medium.raw.size());
             const std::string now(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -1015,8 +1072,8 @@ class World : public shell_test::ShellFixture {
                               std::to_string(now[i].Position));
         if (!storing) return;
         const engines::TCopyJob& r = now.back();
-        if (auto f = sideFault(r.Source, current_->source, "the source")) throw Failure("the stopped job's " + *f);
-        if (auto f = sideFault(r.Target, current_->target, "the target")) throw Failure("the stopped job's " + *f);
+        if (auto f = sideFault(r.Source, current_->source, "the source")) throw Failure("the stopped job: " + *f);
+        if (auto f = sideFault(r.Target, current_->target, "the target")) throw Failure("the stopped job: " + *f);
         const std::uint64_t unit = current_->kind == JobKind::File ? block_ : 32;
         if (r.Position < stopAt_ || r.Position > stopAt_ + unit)
             throw Failure("the stopped job was stored at position " + std::to_string(r.Position) +
@@ -1028,6 +1085,7 @@ class World : public shell_test::ShellFixture {
     }
 
     int fillerSetting_, blockSetting_;
+    LeaveOut out_;
     std::size_t block_ = 512;
     ReadGate gate_;
     Observer observer_;
@@ -1081,9 +1139,9 @@ Settings settingsOf(std::uint64_t seed) {
     return {seed % 3 == 0 ? 3 : 0, static_cast<int>((seed / 3) % 3)};
 }
 
-Outcome replay(const std::vector<Step>& steps, Settings settings, bool keepTrace) {
+Outcome replay(const std::vector<Step>& steps, Settings settings, const LeaveOut& out, bool keepTrace) {
     Outcome outcome;
-    World world(settings.filler, settings.block);
+    World world(settings.filler, settings.block, out);
     world.build();
     for (std::size_t i = 0; i < steps.size(); ++i) {
         try {
@@ -1104,13 +1162,13 @@ Outcome replay(const std::vector<Step>& steps, Settings settings, bool keepTrace
 }
 
 // The shortest failing sequence found by leaving steps out and by answering fewer boxes Yes.
-std::vector<Step> shrink(std::vector<Step> steps, Settings settings, std::size_t& replays) {
+std::vector<Step> shrink(std::vector<Step> steps, Settings settings, const LeaveOut& out, std::size_t& replays) {
     auto fails = [&](const std::vector<Step>& s) {
         ++replays;
-        return replay(s, settings, false).failed;
+        return replay(s, settings, out, false).failed;
     };
     // What follows the failing step plays no part.
-    steps.resize(replay(steps, settings, false).step + 1);
+    steps.resize(replay(steps, settings, out, false).step + 1);
     for (std::size_t chunk = steps.size() / 2; chunk >= 1; chunk /= 2) {
         for (std::size_t at = 0; at + chunk <= steps.size();) {
             std::vector<Step> fewer = steps;
@@ -1164,6 +1222,8 @@ LeaveOut leaveOutFromEnvironment() {
     out.media = s.find("media") != std::string::npos;
     out.subst = s.find("subst") != std::string::npos;
     out.longNames = s.find("long") != std::string::npos;
+    out.relative = s.find("relative") != std::string::npos;
+    out.missing = s.find("missing") != std::string::npos;
     return out;
 }
 
@@ -1176,12 +1236,12 @@ void runSeeds(std::uint64_t first, std::uint64_t count, std::uint64_t seconds, c
         if (seconds && std::chrono::steady_clock::now() - began > std::chrono::seconds(seconds)) break;
         const auto steps = Generate(seed, out);
         const Settings settings = settingsOf(seed);
-        if (!replay(steps, settings, false).failed) continue;
+        if (!replay(steps, settings, out, false).failed) continue;
         const double found =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         std::size_t replays = 0;
-        const auto shortest = shrink(steps, settings, replays);
-        const Outcome o = replay(shortest, settings, true);
+        const auto shortest = shrink(steps, settings, out, replays);
+        const Outcome o = replay(shortest, settings, out, true);
         std::ostringstream report;
         report << "seed " << seed << " (filler setting " << settings.filler << ", block setting " << settings.block
                << ") fails after " << (ran + 1) << " sequence(s), " << found << " s; shrunk from " << steps.size()
@@ -1191,7 +1251,8 @@ void runSeeds(std::uint64_t first, std::uint64_t count, std::uint64_t seconds, c
         if (std::getenv("JOBS_FUZZ_LEAVE_OUT")) report << " JOBS_FUZZ_LEAVE_OUT=" << std::getenv("JOBS_FUZZ_LEAVE_OUT");
         report << "\n";
         ADD_FAILURE() << report.str();
-        return;
+        // JOBS_FUZZ_ALL hunts on past a failure, to see which faults the seeds find.
+        if (!std::getenv("JOBS_FUZZ_ALL")) return;
     }
     std::cout << ran << " sequence(s) from seed " << first << " kept every rule" << std::endl;
 }

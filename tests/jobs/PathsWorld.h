@@ -117,6 +117,14 @@ class Observer {
         std::lock_guard lock(mutex_);
         touched_.insert(key);
     }
+    void rawWrote(char letter) {
+        std::lock_guard lock(mutex_);
+        rawWritten_.insert(letter);
+    }
+    std::set<char> takeRawWritten() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(rawWritten_, {});
+    }
     void fault(const std::string& text) {
         std::lock_guard lock(mutex_);
         faults_.push_back(text);
@@ -166,6 +174,7 @@ class Observer {
     std::optional<Read> lastStarted_;
     std::set<std::string> dirty_, touched_;
     std::map<std::string, int> writers_;
+    std::set<char> rawWritten_;
     std::vector<std::string> faults_;
 };
 
@@ -285,6 +294,7 @@ class WatchedVolume : public os::RawVolume {
         return ok;
     }
     bool write(const void* buffer, std::uint32_t length, std::uint32_t& done) override {
+        observer_.rawWrote(letter_);
         const bool ok = inner_->write(buffer, length, done);
         at_ += done;
         return ok;
