@@ -86,7 +86,7 @@ inline const std::string RemovableLetters = "AEG";
 // fault that every sequence finds first.
 struct LeaveOut {
     bool move = false, unreadable = false, full = false, media = false, subst = false, longNames = false,
-         relative = false, missing = false;
+         relative = false, missing = false, held = false;
 };
 
 // A name that the current folder completes.
@@ -142,7 +142,7 @@ inline std::vector<Step> Generate(std::uint64_t seed, const LeaveOut& out) {
         case Kind::MediumPage:
         case Kind::ImagePage: return {Kind::Start, Kind::Start, Kind::Start, Kind::Move};
         case Kind::Start: return {Kind::Run, Kind::Run, Kind::Stop, Kind::Stop, Kind::Pause};
-        case Kind::Stop: return {Kind::ListPage, Kind::ListPage, Kind::Run, Kind::Resize, Kind::CreateFile};
+        case Kind::Stop: return {Kind::ListPage, Kind::ListPage, Kind::Run, Kind::Resize, Kind::Swap};
         case Kind::ListPage:
         case Kind::ListClick: return {Kind::Continue, Kind::Continue, Kind::Save, Kind::Run, Kind::ListClick};
         case Kind::Continue: return {Kind::Run, Kind::Run, Kind::Stop, Kind::ListPage};
@@ -153,6 +153,8 @@ inline std::vector<Step> Generate(std::uint64_t seed, const LeaveOut& out) {
     };
     std::vector<Step> steps(static_cast<std::size_t>(20 + pick(25)));
     Kind previous = Kind::Watch;
+    // What the last pages named: the world tends to change just that while its job waits.
+    int lastTarget = 3, lastDrive = 1;
     for (Step& s : steps) {
         if (pick(2) == 0) {
             const auto likely = next(previous);
@@ -177,7 +179,7 @@ inline std::vector<Step> Generate(std::uint64_t seed, const LeaveOut& out) {
             break;
         case Kind::ImagePage:
             s = {s.kind, pick(static_cast<int>(ImageDriveLetters.size())), pick(static_cast<int>(ImageFiles.size())),
-                 pick(3) == 0};
+                 pick(2) == 0};
             if (out.longNames && ImageFiles[static_cast<std::size_t>(s.b)].size() > 200) s.b = 0;
             if (out.relative && Relative(ImageFiles[static_cast<std::size_t>(s.b)])) s.b = 0;
             if (out.subst && ImageFiles[static_cast<std::size_t>(s.b)][0] == 'X') s.b = 0;
@@ -201,6 +203,14 @@ inline std::vector<Step> Generate(std::uint64_t seed, const LeaveOut& out) {
         case Kind::DriveSpace: s.a = pick(2); break;
         default: break;
         }
+        if (s.kind == Kind::CopyPage) lastTarget = s.b;
+        if (s.kind == Kind::ImagePage) {
+            const auto at = RemovableLetters.find(ImageDriveLetters[static_cast<std::size_t>(s.a)]);
+            if (at != std::string::npos) lastDrive = static_cast<int>(at);
+        }
+        if ((s.kind == Kind::Resize || s.kind == Kind::CreateFile) && pick(2) == 0) s.a = lastTarget;
+        if ((s.kind == Kind::Swap || s.kind == Kind::Pull) && pick(2) == 0) s.a = lastDrive;
+        if (s.kind == Kind::Resize && pick(2) == 0) s.b = Sizes[static_cast<std::size_t>(pick(4))];
         s.answers.resize(static_cast<std::size_t>(pick(4)));
         for (std::size_t i = 0; i < s.answers.size(); ++i)
             s.answers[i] = pick(3) != 0;

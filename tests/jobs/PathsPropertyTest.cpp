@@ -427,7 +427,9 @@ class World : public shell_test::ShellFixture {
         case Kind::CopyPage: {
             if (!openPage(form->SpeedButton1)) return;
             learn(Kind::CopyPage);
-            form->Edit1->setText(FileNames[static_cast<std::size_t>(existing(s.a))]);
+            const int source = existing(s.a);
+            if (source != s.a) log_ += "\n      the source typed is " + Quoted(FileNames[static_cast<std::size_t>(source)]);
+            form->Edit1->setText(FileNames[static_cast<std::size_t>(source)]);
             form->Edit2->setText(FileNames[static_cast<std::size_t>(s.b)]);
             form->CheckBox1->setChecked(s.c != 0);
             return;
@@ -586,6 +588,19 @@ class World : public shell_test::ShellFixture {
     }
 
     void name(const JobModel& job) {
+        // A job whose source another job writes to copies what that one wrote.
+        auto written = [&](const std::string& key) {
+            return job.kind == JobKind::Medium ? under(key, job.folder) : (!job.target.drive && key == job.target.key);
+        };
+        auto overwritten = [&](JobModel& other) {
+            if (!other.source.drive && written(other.source.key)) other.sourceChanged = true;
+            for (const auto& key : other.mediumFiles)
+                if (written(key)) other.sourceChanged = true;
+            if (other.source.drive && job.target.drive && other.source.serial == job.target.serial) other.sourceChanged = true;
+        };
+        if (current_) overwritten(*current_);
+        for (auto& s : stored_)
+            overwritten(s.job);
         if (job.kind == JobKind::Medium) {
             namedFolders_.push_back(job.folder);
             return;
@@ -604,6 +619,9 @@ class World : public shell_test::ShellFixture {
         press(*form->SpeedButton13);
         if (!pauseEnabledSeen_ || !job) return;
         startedJob_ = true;
+        // The size the start took: what the source holds now that the worker waits at its first
+        // read (a stopped worker let go meanwhile may have written it).
+        if (job->kind == JobKind::File && files.has(job->source.key)) job->size = files.contents(job->source.key).size();
         name(*job);
         current_ = *job;
         checkSidesApart(*job);
@@ -628,6 +646,8 @@ class World : public shell_test::ShellFixture {
             stopped_ = true;
             runningJob_ = false;
         }
+        // JOBS_FUZZ_LEAVE_OUT=held: the stopped worker is let go to its end at once.
+        if (out_.held) letGo(1000);
     }
 
     void resume() {
@@ -658,7 +678,7 @@ class World : public shell_test::ShellFixture {
                 if (job.kind == JobKind::ToDrive) job.target = now;
             }
         }
-        if (job.kind == JobKind::File) job.size = sizeOf(job.source.key);
+        if (job.kind == JobKind::File && files.has(job.source.key)) job.size = files.contents(job.source.key).size();
         name(job);
         current_ = job;
         checkSidesApart(job);
@@ -679,7 +699,8 @@ class World : public shell_test::ShellFixture {
         switch (s.kind) {
         case Kind::CreateFile: {
             const std::string key = keyOf(FileNames[static_cast<std::size_t>(s.a)]);
-            if (!reachable(key) || programFile(key)) return;
+            // A file a worker writes is not written anew under it, as its sharing forbids.
+            if (!reachable(key) || programFile(key) || observer_.open(key, true)) return;
             try {
                 writeFile(key, patterned(static_cast<std::size_t>(s.b), ++written_));
             } catch (const os::InOutError&) {
@@ -688,7 +709,7 @@ class World : public shell_test::ShellFixture {
         }
         case Kind::Resize: {
             const std::string key = keyOf(FileNames[static_cast<std::size_t>(s.a)]);
-            if (!known_.count(key)) return;
+            if (!known_.count(key) || observer_.open(key, true)) return;
             try {
                 auto file = files.open(key, os::Access::ReadWrite);
                 const std::uint64_t size = file->size(), wanted = static_cast<std::uint64_t>(s.b);
@@ -709,7 +730,9 @@ class World : public shell_test::ShellFixture {
         case Kind::Rename: {
             const std::string from = keyOf(FileNames[static_cast<std::size_t>(s.a)]);
             const std::string to = keyOf(FileNames[static_cast<std::size_t>(s.b)]);
-            if (from == to || !known_.count(from) || !reachable(to) || programFile(to)) return;
+            if (from == to || !known_.count(from) || !reachable(to) || programFile(to) || observer_.open(from, false) ||
+                observer_.open(to, false))
+                return;
             if (!files.replaceFile(from, to)) return;
             known_[to] = known_[from];
             known_.erase(from);
@@ -751,8 +774,10 @@ class World : public shell_test::ShellFixture {
             return;
         }
         case Kind::Subst: {
+            // X: keeps the folder it was given first: a stored job names its files by their
+            // paths, and another SUBST of the letter would change what they name.
             const std::string& folder = SubstFolders[static_cast<std::size_t>(s.a)];
-            if (!reachable(keyOf(folder))) return;
+            if (substs_.count('X') || !reachable(keyOf(folder))) return;
             std::string target = files.fullPath(folder);
             while (target.size() > 3 && target.back() == '\\')
                 target.pop_back();
@@ -1224,6 +1249,7 @@ LeaveOut leaveOutFromEnvironment() {
     out.longNames = s.find("long") != std::string::npos;
     out.relative = s.find("relative") != std::string::npos;
     out.missing = s.find("missing") != std::string::npos;
+    out.held = s.find("held") != std::string::npos;
     return out;
 }
 
@@ -1266,7 +1292,7 @@ TEST(JobPathsProperty, FixedSeedsKeepEveryRule) {
                  envNumber("JOBS_FUZZ_SECONDS", 0), leaveOutFromEnvironment());
         return;
     }
-    runSeeds(1, envNumber("JOBS_FUZZ_COUNT", 150), 0, LeaveOut{});
+    runSeeds(1, envNumber("JOBS_FUZZ_COUNT", 400), 0, LeaveOut{});
 }
 
 } // namespace paths_test

@@ -108,10 +108,16 @@ class Observer {
     void opened(const std::string& key, bool writing) {
         std::lock_guard lock(mutex_);
         if (writing) ++writers_[key];
+        ++opens_[key];
     }
     void closed(const std::string& key, bool writing) {
         std::lock_guard lock(mutex_);
         if (writing && --writers_[key] == 0) writers_.erase(key);
+        if (--opens_[key] == 0) opens_.erase(key);
+    }
+    bool open(const std::string& key, bool forWriting) const {
+        std::lock_guard lock(mutex_);
+        return forWriting ? writers_.count(key) > 0 : opens_.count(key) > 0;
     }
     void touched(const std::string& key) {
         std::lock_guard lock(mutex_);
@@ -173,7 +179,7 @@ class Observer {
     std::vector<Read> reads_;
     std::optional<Read> lastStarted_;
     std::set<std::string> dirty_, touched_;
-    std::map<std::string, int> writers_;
+    std::map<std::string, int> writers_, opens_;
     std::set<char> rawWritten_;
     std::vector<std::string> faults_;
 };
