@@ -116,6 +116,9 @@ struct JobModel {
     std::uint64_t startPosition = 0;
     bool sourceChanged = false; // the world changed the source since the job first started
     bool mixed = false;         // resumed, after the user agreed, from another medium
+    // The world wrote the target anew while the job waited: the bytes before the point reached
+    // are no longer the job's, and no resume can know (it asks, and the user went on).
+    bool targetReplaced = false;
 };
 
 struct StoredJob {
@@ -283,6 +286,7 @@ class World : public shell_test::ShellFixture {
 
     void writeFile(const std::string& path, const std::string& bytes) {
         const std::string key = keyOf(path);
+        targetReplaced(key);
         files.addFile(path, bytes);
         known_[key] = bytes;
         unreadable_.erase(key);
@@ -327,6 +331,16 @@ class World : public shell_test::ShellFixture {
             out.push_back(engines::unpackCopyJob(b));
         }
         return out;
+    }
+
+    // The world wrote a file anew: a job with it as its target can no longer be complete.
+    void targetReplaced(const std::string& key) {
+        auto replaces = [&](JobModel& job) {
+            if (!job.target.drive && job.target.key == key) job.targetReplaced = true;
+        };
+        if (current_) replaces(*current_);
+        for (auto& s : stored_)
+            replaces(s.job);
     }
 
     // The world changed a file: every job with it as source knows.
@@ -598,9 +612,13 @@ class World : public shell_test::ShellFixture {
                 if (written(key)) other.sourceChanged = true;
             if (other.source.drive && job.target.drive && other.source.serial == job.target.serial) other.sourceChanged = true;
         };
-        if (current_) overwritten(*current_);
+        // A job whose target another job writes no longer holds what it wrote there itself.
+        auto retargeted = [&](JobModel& other) {
+            if (!other.target.drive && written(other.target.key)) other.targetReplaced = true;
+        };
+        if (current_) overwritten(*current_), retargeted(*current_);
         for (auto& s : stored_)
-            overwritten(s.job);
+            overwritten(s.job), retargeted(s.job);
         if (job.kind == JobKind::Medium) {
             namedFolders_.push_back(job.folder);
             return;
@@ -742,6 +760,8 @@ class World : public shell_test::ShellFixture {
             observer_.renamed(from, to);
             sourceTouched(from);
             sourceTouched(to);
+            targetReplaced(from);
+            targetReplaced(to);
             return;
         }
         case Kind::Unreadable: {
@@ -993,7 +1013,7 @@ class World : public shell_test::ShellFixture {
             if (!files.has(key)) return std::nullopt;
             return files.contents(key);
         };
-        if (job.sourceChanged || job.mixed) return;
+        if (job.sourceChanged || job.mixed || job.targetReplaced) return;
         switch (job.kind) {
         case JobKind::File: {
             auto src = before.find(job.source.key);
