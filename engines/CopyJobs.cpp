@@ -117,23 +117,27 @@ void CopyJobs::stopAndStore() {
         vcl::MessageDlg(LangTexts[text::NoJobRunning], vcl::mtInformation, {vcl::mbOK});
         return;
     }
-    window_.start->setEnabled(true);
-    window_.pause->setEnabled(false);
     const bool store = !window_.wholeMediumPageShown();
-    if (workerInStep_) {
-        // The worker may still be inside its step (a slow read of a damaged block): the job is
-        // stored as it stood at this moment, but only once the worker has left the step and
-        // handed its job back, and until then the menu stays locked, so that no page loads,
-        // saves or continues a job meanwhile. The target then holds at least the point stored.
-        stopWaiting_ = true;
-        storeAtEnd_ = store;
-        stopPosition_ = reached_.load(std::memory_order_acquire);
+    if (!workerInStep_) {
+        // The worker has left already (it could not go on): the job is stored first, so that a
+        // list that cannot take it (a full disk) leaves the job running, to be stopped again.
+        if (store) storeJob();
+        window_.start->setEnabled(true);
+        window_.pause->setEnabled(false);
         window_.watcher->setEnabled(false);
+        window_.unlockMenu();
         return;
     }
-    if (store) storeJob();
+    // The worker may still be inside its step (a slow read of a damaged block): the job is
+    // stored as it stood at this moment, but only once the worker has left the step and handed
+    // its job back, and until then the menu stays locked, so that no page loads, saves or
+    // continues a job meanwhile. The target then holds at least the point stored.
+    window_.start->setEnabled(true);
+    window_.pause->setEnabled(false);
+    stopWaiting_ = true;
+    storeAtEnd_ = store;
+    stopPosition_ = reached_.load(std::memory_order_acquire);
     window_.watcher->setEnabled(false);
-    window_.unlockMenu();
 }
 
 void CopyJobs::storeJob() {
@@ -289,7 +293,7 @@ void CopyJobs::enterStartState() {
 // ---- the block loop ------------------------------------------------------------------------
 
 CopyJobs::LoopEnd CopyJobs::copyBlocks(os::File& source, os::File& target, std::uint64_t& position,
-                                       std::uint64_t size, bool& applied) {
+                                       std::uint64_t size, bool& applied, bool& filled) {
     auto& buffer = app::ReadBuffer;
     const std::size_t block = buffer.size();
     const auto& filler = app::Settings[0] == 3 ? app::PatternBlock : app::ZeroBlock;
@@ -314,6 +318,7 @@ CopyJobs::LoopEnd CopyJobs::copyBlocks(os::File& source, os::File& target, std::
         if (!read) {
             SetMarker();
             target.write(fillerBytes);
+            filled = true;
             n = block;
         } else if (*read == 0) {
             // The source ended before its size: it shrank while it was copied. The bytes that
@@ -333,6 +338,21 @@ CopyJobs::LoopEnd CopyJobs::copyBlocks(os::File& source, os::File& target, std::
         }
     }
     return LoopEnd::Complete;
+}
+
+bool CopyJobs::finishCopy(LoopEnd& end, os::File& source, os::File& target, std::uint64_t position, bool filled) {
+    if (end != LoopEnd::Complete) return false;
+    if (flags_.stopRequested()) {
+        end = LoopEnd::Stopped;
+        return false;
+    }
+    // A source is deleted only once its copy is on the target's medium: a flush that fails is a
+    // failed write, and the job stays storable.
+    if (!target.flush()) throw os::InOutError(os::io::WriteError, target.path());
+    // Filler stands where the source could not be read: the source is the only medium on which
+    // those blocks might still be read again. A source that grew during the copy is longer than
+    // what the copy holds.
+    return !filled && source.size() == position;
 }
 
 void CopyJobs::showEnd(const TCopyJob& job) {
@@ -387,6 +407,7 @@ void KopirovanieEex::Execute() {
     std::uint64_t position = job_.Position;
     const std::uint64_t size = job_.Size;
     const std::string sourcePath = job_.Source, targetPath = job_.Target;
+    bool whole = false;
     try {
         auto source = files.open(sourcePath, os::Access::Read);
         auto target = files.fileExists(targetPath) ? files.open(targetPath, os::Access::ReadWrite)
@@ -395,7 +416,9 @@ void KopirovanieEex::Execute() {
             source->seek(position);
             target->seek(position);
         }
-        end = jobs_.copyBlocks(*source, *target, position, size, applied);
+        bool filled = false;
+        end = jobs_.copyBlocks(*source, *target, position, size, applied, filled);
+        whole = jobs_.finishCopy(end, *source, *target, position, filled);
     } catch (const os::InOutError& error) {
         // What was written stays; the window stays running, so stop stores the job for a resume.
         job_.Position = static_cast<std::uint32_t>(position);
@@ -404,7 +427,7 @@ void KopirovanieEex::Execute() {
     }
     job_.Position = static_cast<std::uint32_t>(position);
     jobs_.showEnd(job_);
-    if (end == CopyJobs::LoopEnd::Complete && jobs_.moveTicked()) files.deleteFile(sourcePath);
+    if (whole && jobs_.moveTicked()) files.deleteFile(sourcePath);
     jobs_.powerOffOption(job_);
 }
 
@@ -553,6 +576,7 @@ void MediumEx::Execute() {
         });
         CopyJobs::LoopEnd end;
         std::uint64_t position = 0;
+        bool whole = false;
         job_.Source = line;
         job_.Target = targetPath;
         job_.Position = 0;
@@ -567,14 +591,16 @@ void MediumEx::Execute() {
             job_.Size = static_cast<std::uint32_t>(size);
             auto source = files.open(line, os::Access::Read);
             auto target = files.create(targetPath);
-            end = jobs_.copyBlocks(*source, *target, position, size, applied);
+            bool filled = false;
+            end = jobs_.copyBlocks(*source, *target, position, size, applied, filled);
+            whole = jobs_.finishCopy(end, *source, *target, position, filled);
         } catch (const os::InOutError& error) {
             job_.Position = static_cast<std::uint32_t>(position);
             jobs_.reportFailure(job_, text::MediumCopyCannotGoOn, error.what());
             return;
         }
         job_.Position = static_cast<std::uint32_t>(position);
-        if (end == CopyJobs::LoopEnd::Complete && jobs_.moveTicked()) files.deleteFile(line);
+        if (whole && jobs_.moveTicked()) files.deleteFile(line);
         if (end == CopyJobs::LoopEnd::Stopped) break;
     }
     if (MarkerSet()) job_.Source = lines_.front();

@@ -56,9 +56,14 @@ class CopyJobs {
     // The block loop over a job's position and size: the protocol's tests, one block read at the
     // source's position, a filler block for an unreadable one, the gauge. `applied` is the
     // worker's applied priority state. Writes to the target throw os::InOutError; `position`
-    // then holds the point reached.
+    // then holds the point reached. `filled` is set when a filler block went into the target.
     LoopEnd copyBlocks(os::File& source, os::File& target, std::uint64_t& position, std::uint64_t size,
-                       bool& applied);
+                       bool& applied, bool& filled);
+    // After a loop that reached its size: a stop that came during the last block is a stop; else
+    // the target is written through to its medium (a failure throws os::InOutError naming it).
+    // True when the source may go with the move option: the copy holds all of the source as it
+    // is now, and no filler.
+    bool finishCopy(LoopEnd& end, os::File& source, os::File& target, std::uint64_t position, bool filled);
     // The worker's end steps 2 to 4, on the main thread, after its job was handed back: start
     // enabled, pause disabled and its caption back, the menu enabled. The power-off box is read
     // here, once per job end; on the power-off road with the marker set the watcher is switched

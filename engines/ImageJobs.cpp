@@ -231,6 +231,12 @@ bool ImageJobs::startDriveToImage(bool resume) {
             return false;
         }
         CopyJob.Position = 0;
+    } else if (CopyJob.Position < CopyJob.Size && chosen.BytesPerSector != 0) {
+        // An image file shorter now than the point stored is gone on from where it really ends,
+        // at a whole step, so that no hole of zeros is left in it.
+        const std::uint64_t held =
+            files.fileExists(file) ? files.open(file, os::Access::Read)->size() / chosen.BytesPerSector : 0;
+        if (held < CopyJob.Position) CopyJob.Position = static_cast<std::uint32_t>(held / ImageStep * ImageStep);
     }
     CopyJob.Source = DriveSide(drive);
     CopyJob.Target = file;
@@ -379,6 +385,8 @@ void ImageEx::Execute() {
         jobs_.reportFailure(job_, text::JobCannotGoOn, error.what());
         return;
     }
+    // A stop that came during the last step is a stop: the job is stored, not finished.
+    if (completed && jobs_.flags().stopRequested()) completed = false;
     // The summary and the offer name the drive by its letter alone; a stopped job keeps its
     // drive side's two-letter form, since it is stored.
     if (completed && MarkerSet()) job_.Source = std::string(1, letter_);

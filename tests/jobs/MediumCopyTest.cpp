@@ -88,7 +88,9 @@ TEST_F(MediumCopy, TheTreeIsCopiedBelowTheTargetFolderWithItsNamesLowerCased) {
     EXPECT_FALSE(files.has("C:\\Rescue\\a")) << "the probe is gone";
 }
 
-TEST_F(MediumCopy, MoveDeletesEachCopiedSourceAndTheMarkerNamesTheFirstListedFile) {
+// A source whose copy holds filler is kept: its medium is the only one on which those blocks
+// might still be read again.
+TEST_F(MediumCopy, MoveDeletesEachWholeCopyOnlyAndTheMarkerNamesTheFirstListedFile) {
     files.addFile("E:\\one.bin", patterned(600))
         .addFile("E:\\d\\two.bin", patterned(900, 5))
         .addFile("E:\\z.txt", "");
@@ -98,7 +100,7 @@ TEST_F(MediumCopy, MoveDeletesEachCopiedSourceAndTheMarkerNamesTheFirstListedFil
     form->CheckBox1->setChecked(true);
     press();
     EXPECT_FALSE(files.has("E:\\one.bin"));
-    EXPECT_FALSE(files.has("E:\\d\\two.bin"));
+    EXPECT_TRUE(files.has("E:\\d\\two.bin")) << "its copy holds filler";
     EXPECT_FALSE(files.has("E:\\z.txt")) << "an empty file is copied to its end too";
     EXPECT_EQ(files.contents("C:\\Rescue\\z.txt"), "");
     EXPECT_EQ(files.contents("C:\\Rescue\\d\\two.bin").substr(0, 512), std::string(512, '\0'));

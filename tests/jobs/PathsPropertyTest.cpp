@@ -253,6 +253,7 @@ class World : public shell_test::ShellFixture {
             text += "    " + line + "\n";
         }
         text += "    job list:";
+        if (!files.has(JobList)) return "  the fakes at the failure:\n" + text + " gone\n";
         for (const auto& r : records())
             text += " [" + r.Source.str() + " -> " + r.Target.str() + " at " + std::to_string(r.Position) + " of " +
                     std::to_string(r.Size) + "]";
@@ -324,6 +325,7 @@ class World : public shell_test::ShellFixture {
 
     std::vector<engines::TCopyJob> records() {
         std::vector<engines::TCopyJob> out;
+        if (!files.has(JobList)) throw Failure("the job list " + JobList + " is gone");
         const std::string bytes = files.contents(JobList);
         for (std::size_t at = 0; at + engines::CopyJobRecordSize <= bytes.size(); at += engines::CopyJobRecordSize) {
             engines::CopyJobBytes b;
@@ -1102,7 +1104,30 @@ class World : public shell_test::ShellFixture {
                 stored_.erase(stored_.begin() + selected_);
             }
         }
-        const bool storing = stopped_ && current_ && current_->kind != JobKind::Medium;
+        // The job whose record must appear: the one stopped in this step, or one stopped before
+        // while its worker was still inside a step, which is stored when the worker has left it;
+        // until then the list holds it not yet, and never twice.
+        std::optional<JobModel> storeJob;
+        std::uint64_t storeAt = stopAt_;
+        if (stopped_ && current_ && current_->kind != JobKind::Medium) {
+            storeJob = *current_;
+        } else if (pendingStore_) {
+            storeJob = pendingStore_;
+            storeAt = pendingStopAt_;
+        }
+        bool storing = storeJob.has_value();
+        pendingStore_.reset();
+        // A store the job list could not take (a full disk) is reported with the list's name:
+        // the job is lost aloud, never in silence.
+        const bool refusedAloud = std::any_of(boxes_.begin(), boxes_.end(), [](const auto& b) {
+            return b.first.find("databaza.qrv") != std::string::npos;
+        });
+        if (storing && refusedAloud && now.size() == expected.size()) storing = false;
+        if (storing && vcl::runningWorkers() > 0 && now.size() == expected.size()) {
+            pendingStore_ = storeJob;
+            pendingStopAt_ = storeAt;
+            storing = false;
+        }
         if (now.size() != expected.size() + (storing ? 1 : 0)) {
             throw Failure("the job list holds " + std::to_string(now.size()) + " record(s) where " +
                           std::to_string(expected.size() + (storing ? 1 : 0)) + " belong" +
@@ -1117,16 +1142,16 @@ class World : public shell_test::ShellFixture {
                               std::to_string(now[i].Position));
         if (!storing) return;
         const engines::TCopyJob& r = now.back();
-        if (auto f = sideFault(r.Source, current_->source, "the source")) throw Failure("the stopped job: " + *f);
-        if (auto f = sideFault(r.Target, current_->target, "the target")) throw Failure("the stopped job: " + *f);
-        const std::uint64_t unit = current_->kind == JobKind::File ? block_ : 32;
-        if (r.Position < stopAt_ || r.Position > stopAt_ + unit)
+        if (auto f = sideFault(r.Source, storeJob->source, "the source")) throw Failure("the stopped job: " + *f);
+        if (auto f = sideFault(r.Target, storeJob->target, "the target")) throw Failure("the stopped job: " + *f);
+        const std::uint64_t unit = storeJob->kind == JobKind::File ? block_ : 32;
+        if (r.Position < storeAt || r.Position > storeAt + unit)
             throw Failure("the stopped job was stored at position " + std::to_string(r.Position) +
-                          ", though its worker stood at " + std::to_string(stopAt_));
-        if (current_->kind == JobKind::File && r.Size != current_->size)
+                          ", though its worker stood at " + std::to_string(storeAt));
+        if (storeJob->kind == JobKind::File && r.Size != storeJob->size)
             throw Failure("the stopped job was stored with size " + std::to_string(r.Size) + " for a source of " +
-                          std::to_string(current_->size) + " bytes");
-        stored_.push_back({r, *current_});
+                          std::to_string(storeJob->size) + " bytes");
+        stored_.push_back({r, *storeJob});
     }
 
     int fillerSetting_, blockSetting_;
@@ -1164,6 +1189,8 @@ class World : public shell_test::ShellFixture {
     std::vector<StoredJob> stored_;
     std::vector<engines::TCopyJob> listed_;
     bool stopped_ = false, continued_ = false, startedJob_ = false, pauseEnabledSeen_ = false;
+    std::optional<JobModel> pendingStore_;
+    std::uint64_t pendingStopAt_ = 0;
     int resumedIndex_ = -1;
     std::uint64_t stopAt_ = 0;
 };
@@ -1192,10 +1219,11 @@ Outcome replay(const std::vector<Step>& steps, Settings settings, const LeaveOut
         try {
             world.run(steps[i]);
             if (keepTrace) outcome.trace += "  " + std::to_string(i + 1) + ". " + Describe(steps[i]) + world.trace() + "\n";
-        } catch (const Failure& f) {
+        } catch (const std::exception& f) {
+            // A Failure of a rule, or an error that escaped a handler of the program.
             outcome.failed = true;
             outcome.step = i;
-            outcome.why = f.what();
+            outcome.why = dynamic_cast<const Failure*>(&f) ? f.what() : std::string("an error escaped: ") + f.what();
             if (keepTrace) {
                 outcome.trace += "  " + std::to_string(i + 1) + ". " + Describe(steps[i]) + world.trace() + "\n";
                 outcome.world = world.worldText();
