@@ -314,6 +314,8 @@ void press(vcl::TSpeedButton* button) {
 void TForm1::SpeedButton10Click(vcl::TObject*) {
     auto& process = os::get<os::Process>();
     if (SpeedButton13->enabled()) {
+        // A job stopped while its worker was inside its step is stored when the worker leaves it.
+        copyJobs_->waitForStoppedWorker();
         process.exitNow(0);
         return;
     }

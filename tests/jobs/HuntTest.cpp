@@ -5,12 +5,22 @@
 
 #include "app/Program.h"
 #include "engines/Texts.h"
+#include "os/Process.h"
 #include "os/RawVolumes.h"
+#include "vcl/headless/Headless.h"
 #include "tests/pages/ImageFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 using namespace pages_test;
+using jobs_test::GatedFile;
+using jobs_test::HookedFiles;
+using jobs_test::patterned;
 using jobs_test::ReadGate;
 
 namespace {
@@ -45,6 +55,24 @@ class GatedVolumes : public RawVolumesWrapper {
 
   private:
     ReadGate& gate_;
+};
+
+// A process whose end takes a picture of the job list as it is at that moment: what a program
+// that ends leaves behind for its next start.
+class ProcessEndingWithList : public os::Process {
+  public:
+    explicit ProcessEndingWithList(os::fake::FakeFiles& files) : files_(files) {}
+    void exitNow(int code) override {
+        if (exitCode) return;
+        exitCode = code;
+        listAtExit = files_.has(JobPath) ? files_.contents(JobPath) : "";
+    }
+    os::MutexResult createMutex(const std::string&) override { return os::MutexResult::Created; }
+    std::optional<int> exitCode;
+    std::string listAtExit;
+
+  private:
+    os::fake::FakeFiles& files_;
 };
 
 class Hunt : public ImageFixture {
@@ -83,4 +111,38 @@ TEST_F(Hunt, AnImageStoppedInItsLastStepIsStoredAsADriveJob) {
     EXPECT_EQ(jobs[0].Source, "EE");
     EXPECT_EQ(jobs[0].Target, ImagePath);
     EXPECT_LE(jobs[0].Position, jobs[0].Size);
+}
+
+// The close icon after a stop whose worker is still inside its read: the program ends only once
+// the stopped job is in the job list, as the close icon's own stop does.
+TEST_F(Hunt, TheCloseIconAfterAStopEndsTheProgramWithTheJobStored) {
+    const std::string data = patterned(20 * 512, 3);
+    files.addFile("C:\\data\\src.bin", data);
+    ProcessEndingWithList process(files);
+    os::Scoped<os::Process> processSlot(process);
+    ReadGate gate(8 * 512);
+    HookedFiles hooked(files);
+    hooked.hookedPath = "C:\\data\\src.bin";
+    hooked.openHook = [&](std::unique_ptr<os::File> f) { return std::make_unique<GatedFile>(std::move(f), gate); };
+    os::Scoped<os::Files> scoped(hooked);
+    open(form->SpeedButton1);
+    form->Edit1->setText("C:\\data\\src.bin");
+    form->Edit2->setText("C:\\out\\dst.bin");
+    ASSERT_TRUE(form->SpeedButton13->handleClick());
+    ASSERT_TRUE(gate.reached());
+    ASSERT_TRUE(form->SpeedButton15->handleClick());
+    // The read the worker is in comes back a moment later, whatever the close icon does.
+    std::thread slowRead([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        gate.release();
+    });
+    backend.answerMessages({vcl::mrYes});
+    vcl::headless::click(*form->Image2);
+    slowRead.join();
+    finish();
+    ASSERT_EQ(process.exitCode, 0);
+    const auto jobs = jobs_test::recordsIn<engines::TCopyJob>(process.listAtExit);
+    ASSERT_EQ(jobs.size(), 1u) << "the job list as the program left it";
+    EXPECT_EQ(jobs[0].Source, "C:\\data\\src.bin");
+    EXPECT_EQ(jobs[0].Position, 8 * 512u);
 }
