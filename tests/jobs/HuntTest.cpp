@@ -1,6 +1,7 @@
-// Stops, closes and resumes at the edges of a job's steps: the last step, the close icon after a
-// stop that is still waiting for its worker. Each case drives the real main window over the fakes
-// and checks what lands in the job list and on the files.
+// Stops, closes and moves at the edges of a job's steps: the last step, the close icon after a
+// stop that is still waiting for its worker, the source of a Move whose copy did not reach its
+// medium. Each case drives the real main window over the fakes and checks what lands in the job
+// list and on the files.
 #include "JobsFixture.h"
 
 #include "app/Program.h"
@@ -145,4 +146,47 @@ TEST_F(Hunt, TheCloseIconAfterAStopEndsTheProgramWithTheJobStored) {
     ASSERT_EQ(jobs.size(), 1u) << "the job list as the program left it";
     EXPECT_EQ(jobs[0].Source, "C:\\data\\src.bin");
     EXPECT_EQ(jobs[0].Position, 8 * 512u);
+}
+
+// A file that passes everything to another but whose flush fails, as when the medium under it
+// cannot take the buffers the system still holds.
+class UnflushedFile : public os::File {
+  public:
+    explicit UnflushedFile(std::unique_ptr<os::File> inner) : inner_(std::move(inner)) {}
+    const std::string& path() const override { return inner_->path(); }
+    uint64_t size() override { return inner_->size(); }
+    uint64_t position() override { return inner_->position(); }
+    void seek(uint64_t p) override { inner_->seek(p); }
+    std::optional<size_t> tryRead(std::span<std::byte> b) override { return inner_->tryRead(b); }
+    void write(std::span<const std::byte> b) override { inner_->write(b); }
+    void truncate() override { inner_->truncate(); }
+    bool flush() override { return false; }
+
+  private:
+    std::unique_ptr<os::File> inner_;
+};
+
+// Move deletes the source only once its copy is on the target's medium: a target whose buffers
+// cannot be flushed there holds no copy the user can count on, and the source is kept.
+TEST_F(Hunt, MoveKeepsTheSourceWhenTheCopyCannotBeFlushed) {
+    const std::string data = patterned(8 * 512, 5);
+    files.addFile("E:\\src.bin", data);
+    // The target is made by the start or the worker; either way it is the unflushable file.
+    struct Unflushed : HookedFiles {
+        using HookedFiles::HookedFiles;
+        std::unique_ptr<os::File> create(const std::string& p) override {
+            auto made = inner.create(p);
+            return p == hookedPath ? openHook(std::move(made)) : std::move(made);
+        }
+    } unflushed(files);
+    unflushed.hookedPath = "C:\\out\\dst.bin";
+    unflushed.openHook = [](std::unique_ptr<os::File> f) { return std::make_unique<UnflushedFile>(std::move(f)); };
+    os::Scoped<os::Files> scoped(unflushed);
+    open(form->SpeedButton1);
+    form->CheckBox1->setChecked(true);
+    form->Edit1->setText("E:\\src.bin");
+    form->Edit2->setText("C:\\out\\dst.bin");
+    ASSERT_TRUE(form->SpeedButton13->handleClick());
+    finish();
+    EXPECT_TRUE(files.has("E:\\src.bin") && files.contents("E:\\src.bin") == data);
 }
