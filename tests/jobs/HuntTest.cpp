@@ -190,3 +190,54 @@ TEST_F(Hunt, MoveKeepsTheSourceWhenTheCopyCannotBeFlushed) {
     finish();
     EXPECT_TRUE(files.has("E:\\src.bin") && files.contents("E:\\src.bin") == data);
 }
+
+// A stop that comes while the worker reads the last block: the job list and the files agree. A
+// job stored for a resume still has the source it copies from; a source that Move deleted
+// leaves no job behind that names it.
+TEST_F(Hunt, AStopDuringTheLastBlockNeverStoresAJobWhoseSourceWasMoved) {
+    const std::string data = patterned(20 * 512, 3);
+    files.addFile("C:\\data\\src.bin", data);
+    ReadGate gate(data.size() - 512);
+    HookedFiles hooked(files);
+    hooked.hookedPath = "C:\\data\\src.bin";
+    hooked.openHook = [&](std::unique_ptr<os::File> f) { return std::make_unique<GatedFile>(std::move(f), gate); };
+    {
+        os::Scoped<os::Files> scoped(hooked);
+        open(form->SpeedButton1);
+        form->CheckBox1->setChecked(true);
+        form->Edit1->setText("C:\\data\\src.bin");
+        form->Edit2->setText("C:\\out\\dst.bin");
+        ASSERT_TRUE(form->SpeedButton13->handleClick());
+        ASSERT_TRUE(gate.reached());
+        ASSERT_TRUE(form->SpeedButton15->handleClick());
+        gate.release();
+        finish();
+    }
+    const bool stored = !storedJobs().empty();
+    EXPECT_EQ(stored, files.has("C:\\data\\src.bin")) << (stored ? "a job stored for a source that was moved"
+                                                                 : "the source kept but its job lost");
+    EXPECT_EQ(files.contents("C:\\out\\dst.bin").substr(0, stored ? 19 * 512 : data.size()),
+              data.substr(0, stored ? 19 * 512 : data.size()));
+}
+
+// A stop whose job list cannot be written is reported, and the window is not left without a way
+// on: either the job still runs, so that the stop can be pressed again once the list can be
+// written, or the menu is open again.
+TEST_F(Hunt, AStopThatCannotStoreItsJobLeavesTheWindowUsable) {
+    files.addFile("C:\\data\\src.bin", patterned(20 * 512, 6));
+    files.addFile(JobPath, "").setReadOnly(JobPath);
+    files.setFreeSpace(3 * 512 + 100); // the worker fails on a full target: the job waits for its stop
+    open(form->SpeedButton1);
+    form->Edit1->setText("C:\\data\\src.bin");
+    form->Edit2->setText("C:\\out\\dst.bin");
+    ASSERT_TRUE(form->SpeedButton13->handleClick());
+    finish();
+    ASSERT_TRUE(form->SpeedButton14->enabled()) << "the failed job waits for its stop";
+    backend.clearRecords();
+    ASSERT_TRUE(form->SpeedButton15->handleClick());
+    finish();
+    files.setFreeSpace(std::nullopt);
+    EXPECT_FALSE(messageTexts().empty()) << "the failed store is reported";
+    EXPECT_TRUE(form->SpeedButton14->enabled() || form->SpeedButton4->enabled())
+        << "no job runs and the menu stays locked";
+}
