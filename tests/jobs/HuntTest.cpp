@@ -241,3 +241,20 @@ TEST_F(Hunt, AStopThatCannotStoreItsJobLeavesTheWindowUsable) {
     EXPECT_TRUE(form->SpeedButton14->enabled() || form->SpeedButton4->enabled())
         << "no job runs and the menu stays locked";
 }
+
+// A stored imaging job whose image is now shorter than the point stored goes on from where the
+// image really ends, as a file job does: the image ends equal to the drive, with no sectors of
+// zeros that were never read.
+TEST_F(Hunt, AnImageResumedIntoAShorterImageLeavesNoHole) {
+    files.addFile(ImagePath, driveBytes(driveE(), 0, 10 * SectorBytes));
+    files.addFile(JobPath, recordsFile(std::vector{fileJob("EE", ImagePath, 64, 100)}));
+    open(form->SpeedButton4);
+    backend.answerMessages({vcl::mrYes}); // the image exists: go on into it
+    ASSERT_TRUE(form->SpeedButton20->handleClick());
+    finish();
+    const std::string image = files.contents(ImagePath);
+    ASSERT_EQ(image.size(), 100 * SectorBytes);
+    EXPECT_EQ(image.substr(10 * SectorBytes, 54 * SectorBytes), driveBytes(driveE(), 10 * SectorBytes, 54 * SectorBytes))
+        << "sectors 10 to 63 are the drive's, not a hole";
+    EXPECT_EQ(image, driveBytes(driveE(), 0, 100 * SectorBytes));
+}
