@@ -1,0 +1,260 @@
+// Stops, closes and moves at the edges of a job's steps: the last step, the close icon after a
+// stop that is still waiting for its worker, the source of a Move whose copy did not reach its
+// medium. Each case drives the real main window over the fakes and checks what lands in the job
+// list and on the files.
+#include "JobsFixture.h"
+
+#include "app/Program.h"
+#include "engines/Texts.h"
+#include "os/Process.h"
+#include "os/RawVolumes.h"
+#include "vcl/headless/Headless.h"
+#include "tests/pages/ImageFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using namespace pages_test;
+using jobs_test::GatedFile;
+using jobs_test::HookedFiles;
+using jobs_test::patterned;
+using jobs_test::ReadGate;
+
+namespace {
+
+// The fake drives, but raw reads from one byte offset on wait at a ReadGate.
+class GatedVolumes : public RawVolumesWrapper {
+  public:
+    GatedVolumes(os::fake::FakeDrives& drives, ReadGate& gate) : RawVolumesWrapper(drives), gate_(gate) {}
+    std::unique_ptr<os::RawVolume> open(char letter, os::VolumeAccess access) override {
+        struct Gated : os::RawVolume {
+            ReadGate& gate;
+            std::unique_ptr<os::RawVolume> inner;
+            std::uint64_t at = 0;
+            Gated(ReadGate& g, std::unique_ptr<os::RawVolume> v) : gate(g), inner(std::move(v)) {}
+            bool seek(std::uint64_t offset) override {
+                at = offset;
+                return inner->seek(offset);
+            }
+            bool read(void* b, std::uint32_t n, std::uint32_t& done) override {
+                gate.passing(at);
+                return inner->read(b, n, done);
+            }
+            bool write(const void* b, std::uint32_t n, std::uint32_t& done) override {
+                return inner->write(b, n, done);
+            }
+            bool allowExtendedAccess() override { return inner->allowExtendedAccess(); }
+        };
+        auto inner = drives_.open(letter, access);
+        if (!inner) return nullptr;
+        return std::make_unique<Gated>(gate_, std::move(inner));
+    }
+
+  private:
+    ReadGate& gate_;
+};
+
+// A process whose end takes a picture of the job list as it is at that moment: what a program
+// that ends leaves behind for its next start.
+class ProcessEndingWithList : public os::Process {
+  public:
+    explicit ProcessEndingWithList(os::fake::FakeFiles& files) : files_(files) {}
+    void exitNow(int code) override {
+        if (exitCode) return;
+        exitCode = code;
+        listAtExit = files_.has(JobPath) ? files_.contents(JobPath) : "";
+    }
+    os::MutexResult createMutex(const std::string&) override { return os::MutexResult::Created; }
+    std::optional<int> exitCode;
+    std::string listAtExit;
+
+  private:
+    os::fake::FakeFiles& files_;
+};
+
+class Hunt : public ImageFixture {
+  protected:
+    void SetUp() override {
+        ImageFixture::SetUp();
+        if (HasFatalFailure()) return;
+        volumes.drive('C').setSpaceInBytes(1 << 30, 1 << 30);
+        volumes.drive('E').setSpaceInBytes(1 << 30, 1 << 30);
+        std::vector<std::byte> bytes(100 * SectorBytes);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<std::byte>(1 + i % 251);
+        volumes.drive('E').setBytes(0, bytes);
+        files.addFolder("C:\\data").addFolder("C:\\out");
+    }
+};
+
+} // namespace
+
+// A stop that comes while the worker reads the image's last step stores the job as a drive job:
+// its source is the drive ("EE"), also when unreadable sectors were met, never the one letter
+// that the end's summary and offer name the drive by, which the job list would read as a file.
+TEST_F(Hunt, AnImageStoppedInItsLastStepIsStoredAsADriveJob) {
+    driveE().markUnreadable(10 * SectorBytes, 1);
+    ReadGate gate(96 * SectorBytes); // the last step of 100 sectors begins at sector 96
+    GatedVolumes gated(volumes, gate);
+    os::Scoped<os::RawVolumes> slot(gated);
+    imagePage();
+    ASSERT_TRUE(form->SpeedButton13->handleClick());
+    ASSERT_TRUE(gate.reached());
+    ASSERT_TRUE(form->SpeedButton15->handleClick());
+    gate.release();
+    finish();
+    const auto jobs = storedJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].Source, "EE");
+    EXPECT_EQ(jobs[0].Target, ImagePath);
+    EXPECT_LE(jobs[0].Position, jobs[0].Size);
+}
+
+// The close icon after a stop whose worker is still inside its read: the program ends only once
+// the stopped job is in the job list, as the close icon's own stop does.
+TEST_F(Hunt, TheCloseIconAfterAStopEndsTheProgramWithTheJobStored) {
+    const std::string data = patterned(20 * 512, 3);
+    files.addFile("C:\\data\\src.bin", data);
+    ProcessEndingWithList process(files);
+    os::Scoped<os::Process> processSlot(process);
+    ReadGate gate(8 * 512);
+    HookedFiles hooked(files);
+    hooked.hookedPath = "C:\\data\\src.bin";
+    hooked.openHook = [&](std::unique_ptr<os::File> f) { return std::make_unique<GatedFile>(std::move(f), gate); };
+    os::Scoped<os::Files> scoped(hooked);
+    open(form->SpeedButton1);
+    form->Edit1->setText("C:\\data\\src.bin");
+    form->Edit2->setText("C:\\out\\dst.bin");
+    ASSERT_TRUE(form->SpeedButton13->handleClick());
+    ASSERT_TRUE(gate.reached());
+    ASSERT_TRUE(form->SpeedButton15->handleClick());
+    // The read the worker is in comes back a moment later, whatever the close icon does.
+    std::thread slowRead([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        gate.release();
+    });
+    backend.answerMessages({vcl::mrYes});
+    vcl::headless::click(*form->Image2);
+    slowRead.join();
+    finish();
+    ASSERT_EQ(process.exitCode, 0);
+    const auto jobs = jobs_test::recordsIn<engines::TCopyJob>(process.listAtExit);
+    ASSERT_EQ(jobs.size(), 1u) << "the job list as the program left it";
+    EXPECT_EQ(jobs[0].Source, "C:\\data\\src.bin");
+    EXPECT_EQ(jobs[0].Position, 8 * 512u);
+}
+
+// A file that passes everything to another but whose flush fails, as when the medium under it
+// cannot take the buffers the system still holds.
+class UnflushedFile : public os::File {
+  public:
+    explicit UnflushedFile(std::unique_ptr<os::File> inner) : inner_(std::move(inner)) {}
+    const std::string& path() const override { return inner_->path(); }
+    uint64_t size() override { return inner_->size(); }
+    uint64_t position() override { return inner_->position(); }
+    void seek(uint64_t p) override { inner_->seek(p); }
+    std::optional<size_t> tryRead(std::span<std::byte> b) override { return inner_->tryRead(b); }
+    void write(std::span<const std::byte> b) override { inner_->write(b); }
+    void truncate() override { inner_->truncate(); }
+    bool flush() override { return false; }
+
+  private:
+    std::unique_ptr<os::File> inner_;
+};
+
+// Move deletes the source only once its copy is on the target's medium: a target whose buffers
+// cannot be flushed there holds no copy the user can count on, and the source is kept.
+TEST_F(Hunt, MoveKeepsTheSourceWhenTheCopyCannotBeFlushed) {
+    const std::string data = patterned(8 * 512, 5);
+    files.addFile("E:\\src.bin", data);
+    // The target is made by the start or the worker; either way it is the unflushable file.
+    struct Unflushed : HookedFiles {
+        using HookedFiles::HookedFiles;
+        std::unique_ptr<os::File> create(const std::string& p) override {
+            auto made = inner.create(p);
+            return p == hookedPath ? openHook(std::move(made)) : std::move(made);
+        }
+    } unflushed(files);
+    unflushed.hookedPath = "C:\\out\\dst.bin";
+    unflushed.openHook = [](std::unique_ptr<os::File> f) { return std::make_unique<UnflushedFile>(std::move(f)); };
+    os::Scoped<os::Files> scoped(unflushed);
+    open(form->SpeedButton1);
+    form->CheckBox1->setChecked(true);
+    form->Edit1->setText("E:\\src.bin");
+    form->Edit2->setText("C:\\out\\dst.bin");
+    ASSERT_TRUE(form->SpeedButton13->handleClick());
+    finish();
+    EXPECT_TRUE(files.has("E:\\src.bin") && files.contents("E:\\src.bin") == data);
+}
+
+// A stop that comes while the worker reads the last block: the job list and the files agree. A
+// job stored for a resume still has the source it copies from; a source that Move deleted
+// leaves no job behind that names it.
+TEST_F(Hunt, AStopDuringTheLastBlockNeverStoresAJobWhoseSourceWasMoved) {
+    const std::string data = patterned(20 * 512, 3);
+    files.addFile("C:\\data\\src.bin", data);
+    ReadGate gate(data.size() - 512);
+    HookedFiles hooked(files);
+    hooked.hookedPath = "C:\\data\\src.bin";
+    hooked.openHook = [&](std::unique_ptr<os::File> f) { return std::make_unique<GatedFile>(std::move(f), gate); };
+    {
+        os::Scoped<os::Files> scoped(hooked);
+        open(form->SpeedButton1);
+        form->CheckBox1->setChecked(true);
+        form->Edit1->setText("C:\\data\\src.bin");
+        form->Edit2->setText("C:\\out\\dst.bin");
+        ASSERT_TRUE(form->SpeedButton13->handleClick());
+        ASSERT_TRUE(gate.reached());
+        ASSERT_TRUE(form->SpeedButton15->handleClick());
+        gate.release();
+        finish();
+    }
+    const bool stored = !storedJobs().empty();
+    EXPECT_EQ(stored, files.has("C:\\data\\src.bin")) << (stored ? "a job stored for a source that was moved"
+                                                                 : "the source kept but its job lost");
+    EXPECT_EQ(files.contents("C:\\out\\dst.bin").substr(0, stored ? 19 * 512 : data.size()),
+              data.substr(0, stored ? 19 * 512 : data.size()));
+}
+
+// A stop whose job list cannot be written is reported, and the window is not left without a way
+// on: either the job still runs, so that the stop can be pressed again once the list can be
+// written, or the menu is open again.
+TEST_F(Hunt, AStopThatCannotStoreItsJobLeavesTheWindowUsable) {
+    files.addFile("C:\\data\\src.bin", patterned(20 * 512, 6));
+    files.addFile(JobPath, "").setReadOnly(JobPath);
+    files.setFreeSpace(3 * 512 + 100); // the worker fails on a full target: the job waits for its stop
+    open(form->SpeedButton1);
+    form->Edit1->setText("C:\\data\\src.bin");
+    form->Edit2->setText("C:\\out\\dst.bin");
+    ASSERT_TRUE(form->SpeedButton13->handleClick());
+    finish();
+    ASSERT_TRUE(form->SpeedButton14->enabled()) << "the failed job waits for its stop";
+    backend.clearRecords();
+    ASSERT_TRUE(form->SpeedButton15->handleClick());
+    finish();
+    files.setFreeSpace(std::nullopt);
+    EXPECT_FALSE(messageTexts().empty()) << "the failed store is reported";
+    EXPECT_TRUE(form->SpeedButton14->enabled() || form->SpeedButton4->enabled())
+        << "no job runs and the menu stays locked";
+}
+
+// A stored imaging job whose image is now shorter than the point stored goes on from where the
+// image really ends, as a file job does: the image ends equal to the drive, with no sectors of
+// zeros that were never read.
+TEST_F(Hunt, AnImageResumedIntoAShorterImageLeavesNoHole) {
+    files.addFile(ImagePath, driveBytes(driveE(), 0, 10 * SectorBytes));
+    files.addFile(JobPath, recordsFile(std::vector{fileJob("EE", ImagePath, 64, 100)}));
+    open(form->SpeedButton4);
+    backend.answerMessages({vcl::mrYes}); // the image exists: go on into it
+    ASSERT_TRUE(form->SpeedButton20->handleClick());
+    finish();
+    const std::string image = files.contents(ImagePath);
+    ASSERT_EQ(image.size(), 100 * SectorBytes);
+    EXPECT_EQ(image.substr(10 * SectorBytes, 54 * SectorBytes), driveBytes(driveE(), 10 * SectorBytes, 54 * SectorBytes))
+        << "sectors 10 to 63 are the drive's, not a hole";
+    EXPECT_EQ(image, driveBytes(driveE(), 0, 100 * SectorBytes));
+}
