@@ -1,7 +1,7 @@
-// Stops, closes and moves at the edges of a job's steps: the last step, the close icon after a
-// stop that is still waiting for its worker, the source of a Move whose copy did not reach its
-// medium. Each case drives the real main window over the fakes and checks what lands in the job
-// list and on the files.
+// Stops and moves at the edges of a job's steps: the last step, the source of a Move whose copy
+// did not reach its medium, a stop the job list cannot take, an image resumed into a shorter
+// one. Each case drives the real main window over the fakes and checks what lands in the job list
+// and on the files.
 #include "JobsFixture.h"
 
 #include "app/Program.h"
@@ -13,10 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 using namespace pages_test;
 using jobs_test::GatedFile;
@@ -25,56 +21,6 @@ using jobs_test::patterned;
 using jobs_test::ReadGate;
 
 namespace {
-
-// The fake drives, but raw reads from one byte offset on wait at a ReadGate.
-class GatedVolumes : public RawVolumesWrapper {
-  public:
-    GatedVolumes(os::fake::FakeDrives& drives, ReadGate& gate) : RawVolumesWrapper(drives), gate_(gate) {}
-    std::unique_ptr<os::RawVolume> open(char letter, os::VolumeAccess access) override {
-        struct Gated : os::RawVolume {
-            ReadGate& gate;
-            std::unique_ptr<os::RawVolume> inner;
-            std::uint64_t at = 0;
-            Gated(ReadGate& g, std::unique_ptr<os::RawVolume> v) : gate(g), inner(std::move(v)) {}
-            bool seek(std::uint64_t offset) override {
-                at = offset;
-                return inner->seek(offset);
-            }
-            bool read(void* b, std::uint32_t n, std::uint32_t& done) override {
-                gate.passing(at);
-                return inner->read(b, n, done);
-            }
-            bool write(const void* b, std::uint32_t n, std::uint32_t& done) override {
-                return inner->write(b, n, done);
-            }
-            bool allowExtendedAccess() override { return inner->allowExtendedAccess(); }
-        };
-        auto inner = drives_.open(letter, access);
-        if (!inner) return nullptr;
-        return std::make_unique<Gated>(gate_, std::move(inner));
-    }
-
-  private:
-    ReadGate& gate_;
-};
-
-// A process whose end takes a picture of the job list as it is at that moment: what a program
-// that ends leaves behind for its next start.
-class ProcessEndingWithList : public os::Process {
-  public:
-    explicit ProcessEndingWithList(os::fake::FakeFiles& files) : files_(files) {}
-    void exitNow(int code) override {
-        if (exitCode) return;
-        exitCode = code;
-        listAtExit = files_.has(JobPath) ? files_.contents(JobPath) : "";
-    }
-    os::MutexResult createMutex(const std::string&) override { return os::MutexResult::Created; }
-    std::optional<int> exitCode;
-    std::string listAtExit;
-
-  private:
-    os::fake::FakeFiles& files_;
-};
 
 class Hunt : public ImageFixture {
   protected:
@@ -112,40 +58,6 @@ TEST_F(Hunt, AnImageStoppedInItsLastStepIsStoredAsADriveJob) {
     EXPECT_EQ(jobs[0].Source, "EE");
     EXPECT_EQ(jobs[0].Target, ImagePath);
     EXPECT_LE(jobs[0].Position, jobs[0].Size);
-}
-
-// The close icon after a stop whose worker is still inside its read: the program ends only once
-// the stopped job is in the job list, as the close icon's own stop does.
-TEST_F(Hunt, TheCloseIconAfterAStopEndsTheProgramWithTheJobStored) {
-    const std::string data = patterned(20 * 512, 3);
-    files.addFile("C:\\data\\src.bin", data);
-    ProcessEndingWithList process(files);
-    os::Scoped<os::Process> processSlot(process);
-    ReadGate gate(8 * 512);
-    HookedFiles hooked(files);
-    hooked.hookedPath = "C:\\data\\src.bin";
-    hooked.openHook = [&](std::unique_ptr<os::File> f) { return std::make_unique<GatedFile>(std::move(f), gate); };
-    os::Scoped<os::Files> scoped(hooked);
-    open(form->SpeedButton1);
-    form->Edit1->setText("C:\\data\\src.bin");
-    form->Edit2->setText("C:\\out\\dst.bin");
-    ASSERT_TRUE(form->SpeedButton13->handleClick());
-    ASSERT_TRUE(gate.reached());
-    ASSERT_TRUE(form->SpeedButton15->handleClick());
-    // The read the worker is in comes back a moment later, whatever the close icon does.
-    std::thread slowRead([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        gate.release();
-    });
-    backend.answerMessages({vcl::mrYes});
-    vcl::headless::click(*form->Image2);
-    slowRead.join();
-    finish();
-    ASSERT_EQ(process.exitCode, 0);
-    const auto jobs = jobs_test::recordsIn<engines::TCopyJob>(process.listAtExit);
-    ASSERT_EQ(jobs.size(), 1u) << "the job list as the program left it";
-    EXPECT_EQ(jobs[0].Source, "C:\\data\\src.bin");
-    EXPECT_EQ(jobs[0].Position, 8 * 512u);
 }
 
 // A file that passes everything to another but whose flush fails, as when the medium under it

@@ -10,6 +10,7 @@
 #include "engines/CurrentDriveInfo.h"
 #include "engines/DriveRecord.h"
 #include "os/fake/FakeDrives.h"
+#include "tests/jobs/ReadGate.h"
 #include "vcl/Threads.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,38 @@ class RawVolumesWrapper : public os::RawVolumes {
 
   protected:
     os::fake::FakeDrives& drives_;
+};
+
+// The fake drives, but raw reads from one byte offset on wait at a ReadGate.
+class GatedVolumes : public RawVolumesWrapper {
+  public:
+    GatedVolumes(os::fake::FakeDrives& drives, jobs_test::ReadGate& gate) : RawVolumesWrapper(drives), gate_(gate) {}
+    std::unique_ptr<os::RawVolume> open(char letter, os::VolumeAccess access) override {
+        struct Gated : os::RawVolume {
+            jobs_test::ReadGate& gate;
+            std::unique_ptr<os::RawVolume> inner;
+            std::uint64_t at = 0;
+            Gated(jobs_test::ReadGate& g, std::unique_ptr<os::RawVolume> v) : gate(g), inner(std::move(v)) {}
+            bool seek(std::uint64_t offset) override {
+                at = offset;
+                return inner->seek(offset);
+            }
+            bool read(void* b, std::uint32_t n, std::uint32_t& done) override {
+                gate.passing(at);
+                return inner->read(b, n, done);
+            }
+            bool write(const void* b, std::uint32_t n, std::uint32_t& done) override {
+                return inner->write(b, n, done);
+            }
+            bool allowExtendedAccess() override { return inner->allowExtendedAccess(); }
+        };
+        auto inner = drives_.open(letter, access);
+        if (!inner) return nullptr;
+        return std::make_unique<Gated>(gate_, std::move(inner));
+    }
+
+  private:
+    jobs_test::ReadGate& gate_;
 };
 
 class ImageFixture : public PagesFixture {

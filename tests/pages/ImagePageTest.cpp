@@ -313,37 +313,9 @@ TEST_F(ImageFixture, ADriveWithoutAMediumLeavesAnEmptyImage) {
 }
 
 // A raw volume whose reads from one offset on wait at a gate until the test lets them go.
-class GatedReads : public RawVolumesWrapper {
+class GatedReads : public jobs_test::ReadGate, public GatedVolumes {
   public:
-    GatedReads(os::fake::FakeDrives& drives, std::uint64_t from) : RawVolumesWrapper(drives), gate_(from) {}
-    std::unique_ptr<os::RawVolume> open(char letter, os::VolumeAccess access) override {
-        struct Gated : os::RawVolume {
-            jobs_test::ReadGate& gate;
-            std::unique_ptr<os::RawVolume> inner;
-            std::uint64_t at = 0;
-            Gated(jobs_test::ReadGate& g, std::unique_ptr<os::RawVolume> v) : gate(g), inner(std::move(v)) {}
-            bool seek(std::uint64_t offset) override {
-                at = offset;
-                return inner->seek(offset);
-            }
-            bool read(void* b, std::uint32_t n, std::uint32_t& done) override {
-                gate.passing(at);
-                return inner->read(b, n, done);
-            }
-            bool write(const void* b, std::uint32_t n, std::uint32_t& done) override {
-                return inner->write(b, n, done);
-            }
-            bool allowExtendedAccess() override { return inner->allowExtendedAccess(); }
-        };
-        auto inner = drives_.open(letter, access);
-        if (!inner) return nullptr;
-        return std::make_unique<Gated>(gate_, std::move(inner));
-    }
-    bool reached() { return gate_.reached(); }
-    void release() { gate_.release(); }
-
-  private:
-    jobs_test::ReadGate gate_;
+    GatedReads(os::fake::FakeDrives& drives, std::uint64_t from) : ReadGate(from), GatedVolumes(drives, *this) {}
 };
 
 TEST_F(ImageFixture, StopMidwayStoresTheJobWithThePositionReached) {
