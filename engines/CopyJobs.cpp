@@ -569,6 +569,12 @@ void MediumEx::Execute() {
         // A stop ends the list: the files not reached are not copied.
         if (jobs_.flags().stopRequested()) break;
         const std::string targetPath = folder_ + (line.size() > 3 ? line.substr(3) : std::string());
+        // The folder was checked at the start; a letter given another meaning since (a SUBST
+        // made during the job) could have it lie on the medium being copied now.
+        if (!line.empty() && LiesOnDrive(folder_, line[0])) {
+            jobs_.reportFailure(job_, text::MediumCopyCannotGoOn, LangTexts[text::TargetOnSourceMedium]);
+            return;
+        }
         vcl::Synchronize([&] {
             if (w.menuButton->enabled()) w.lockMenu();
             w.source->setText(line);

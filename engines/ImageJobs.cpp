@@ -98,6 +98,13 @@ disk::TDriveInfo beginWorker(char letter) {
     return info;
 }
 
+// A resume whose drive holds no medium now (pulled, or never put back) is refused with the drive
+// named, as one whose drive is not there: nothing is read or written and the job stays listed.
+bool refuseMissingDrive(char drive) {
+    vcl::MessageDlg(LangTexts[text::JobDriveMissing] + std::string{drive, ':'}, vcl::mtInformation, {vcl::mbOK});
+    return false;
+}
+
 // The label a question shows for a medium.
 std::string labelOf(const disk::TMediaIdentifier& media) {
     return media.VolumeName.empty() ? LangTexts[text::NoLabel] : media.VolumeName;
@@ -199,6 +206,7 @@ bool ImageJobs::startDriveToImage(bool resume) {
     disk::TDriveInfo chosen;
     disk::GetDriveInfo(rootOf(drive), chosen);
     const std::uint64_t sectors = VolumeSectors(drive, chosen);
+    if (resume && sectors == 0) return refuseMissingDrive(drive);
     if (sectors > MaxImageSectors) {
         inform(text::VolumeTooLargeForImage);
         return false;
@@ -267,6 +275,7 @@ bool ImageJobs::startImageToDrive(bool resume) {
     disk::TDriveInfo chosen;
     disk::GetDriveInfo(rootOf(drive), chosen);
     const std::uint64_t sectors = VolumeSectors(drive, chosen);
+    if (resume && sectors == 0) return refuseMissingDrive(drive);
     if (sectors * chosen.BytesPerSector < imageBytes) {
         inform(text::VolumeSmallerThanImage);
         return false;

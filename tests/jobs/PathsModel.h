@@ -176,9 +176,11 @@ inline std::vector<Step> Generate(std::uint64_t seed, const LeaveOut& out) {
                  out.move ? 0 : pick(3) == 0};
             if (out.relative && Relative(TargetFolders[static_cast<std::size_t>(s.b)])) s.b = 0;
             if (out.subst && (DriveLetters[static_cast<std::size_t>(s.a)] == 'X' || s.b == 4)) s.a = 2, s.b = 0;
-            // The program's own folder lies on C:: a whole-medium move of C: takes its job list
-            // and settings away with the rest, which the rules here do not follow.
-            if (DriveLetters[static_cast<std::size_t>(s.a)] == 'C') s.c = 0;
+            // The program's own folder lies on C:: a whole-medium move of C: (or of X:, which may
+            // stand for a folder of C:) takes its job list and settings away with the rest,
+            // which the rules here do not follow.
+            if (DriveLetters[static_cast<std::size_t>(s.a)] == 'C' || DriveLetters[static_cast<std::size_t>(s.a)] == 'X')
+                s.c = 0;
             break;
         case Kind::ImagePage:
             s = {s.kind, pick(static_cast<int>(ImageDriveLetters.size())), pick(static_cast<int>(ImageFiles.size())),

@@ -231,6 +231,23 @@ TEST_F(ResolvedSides, AnImageResumedFromAMediumOfAnotherSizeIsAskedAbout) {
     EXPECT_EQ(storedJobs(), std::vector{job});
 }
 
+// A drive job resumed while its drive holds no medium (pulled, or not put back) is refused with
+// the drive named, either way: an empty image is no image of the medium, and nothing is written.
+TEST_F(ResolvedSides, AnImageJobResumedWithoutAMediumInItsDriveIsRefused) {
+    files.addFile(ImagePath, patterned(64 * SectorBytes, 14));
+    files.addFile("C:\\img\\back.ima", patterned(100 * SectorBytes, 15));
+    driveE().removeMedium();
+    for (const auto& job : {fileJob("EE", ImagePath, 64, 100), fileJob("C:\\img\\back.ima", "EE", 32, 100)}) {
+        SCOPED_TRACE(job.Source.str());
+        files.addFile(JobPath, recordsFile(std::vector{job}));
+        const std::string image = files.contents(ImagePath);
+        continueFirst({vcl::mrYes, vcl::mrYes});
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(text::JobDriveMissing) + "E:"});
+        EXPECT_EQ(files.contents(ImagePath), image);
+        EXPECT_EQ(storedJobs(), std::vector{job});
+    }
+}
+
 // A stored file job whose target is now shorter than its position goes on from where the target
 // really ends: no hole of zeros, the target complete, and with Move the source deleted only then.
 TEST_F(ResolvedSides, AResumeIntoATargetShorterThanItsPositionLeavesNoHole) {
