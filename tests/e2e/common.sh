@@ -110,7 +110,7 @@ wait_for() {
   until "$@"; do
     if [ "$SECONDS" -ge "$end" ]; then
       local last; last=$(cat "$vd_failure_file")
-      fail "$what (waited $deadline s${last:+; the driver's last failure: $last})"
+      fail "$what (waited $deadline s${last:+; last failure of the driver: $last})"
       return 1
     fi
     sleep 0.2
