@@ -2,12 +2,12 @@
 # answers from its failures and from a driver that never ran. Needs $WINE, $VELMORA_WIN64_BIN,
 # $VELMORA_SCRATCH and $deadline (seconds).
 #
-# Wine with WINEDEBUG=-all prints nothing when it cannot start a program or when the program
-# crashes, and its exit code is then one of its own (a crash ends with the low byte of the
-# exception code, which may be one of the driver's codes). Every failure of the driver's own
-# writes a "vdriver: " line to stderr with a code from 1 to 5, and every command that reads a value
-# prints at least one line when it succeeds; any other end is a run that did not happen, and is
-# tried again until $deadline has passed.
+# When Wine cannot start a program, or the program crashes, the exit code is Wine's own (53 for a
+# program it cannot open, 1 for one it cannot start, the low byte of the exception code after a
+# crash: 5 for an access violation), which may be one of the driver's codes. Every failure of the
+# driver's own writes a "vdriver: " line to stderr with a code from 1 to 5, and every command that
+# reads a value prints at least one line when it succeeds; any other end is a run that did not
+# happen, and is tried again until $deadline has passed.
 
 vd_exe="$VELMORA_WIN64_BIN/vdriver.exe"
 # The last failure of the driver's own, also for the shell that started a subshell's read.
