@@ -73,7 +73,8 @@ expect_value "the job list's first line" 'Drive Q -> R:\part.ima' text "$title" 
 vd click "$title" SpeedButton20
 expect_value "the resume asks about the existing image" confirmation boxtype
 vd press Yes
-expect_idle "the resume's start"
+# The resumed part is short: its end may already have asked the offer below.
+settle >/dev/null
 wait_job_end
 # The resumed part reads the unreadable sectors at the drive's end again: the same offer.
 expect "the offer after the resume" "$(answer_box No)" "$(lang 85)"
