@@ -5,6 +5,7 @@
 #include "Find.h"
 #include "Png.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,11 @@ namespace {
 enum Exit { kOk = 0, kFailed = 1, kUsage = 2, kNotFound = 3, kRefused = 4, kNoAnswer = 5 };
 
 DWORD gTimeoutMs = 10000;
+// How long an answer or a handler is waited for: -t, but never less than the default, so that a
+// probe with -t 0 (is a box open now?) still gets the answer of a program that is slow to give it.
+DWORD answerWaitMs() {
+    return std::max<DWORD>(gTimeoutMs, 10000);
+}
 
 struct Failure {
     int code;
@@ -48,7 +54,7 @@ void print(const std::string& text) {
 
 std::string waitText() {
     char text[32];
-    std::snprintf(text, sizeof text, "%g s", gTimeoutMs / 1000.0);
+    std::snprintf(text, sizeof text, "%g s", answerWaitMs() / 1000.0);
     return text;
 }
 
@@ -62,13 +68,13 @@ std::string waitText() {
 // read that gets no answer fails rather than read as 0 or as empty.
 LRESULT ask(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, const char* what) {
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(wnd, msg, wp, lp, SMTO_NORMAL, gTimeoutMs, &result)) noAnswer(wnd, what);
+    if (!SendMessageTimeoutA(wnd, msg, wp, lp, SMTO_NORMAL, answerWaitMs(), &result)) noAnswer(wnd, what);
     return LRESULT(result);
 }
 
 std::string textOf(HWND wnd) {
     std::string text;
-    if (!askText(wnd, gTimeoutMs, &text)) noAnswer(wnd, "for its text");
+    if (!askText(wnd, answerWaitMs(), &text)) noAnswer(wnd, "for its text");
     return text;
 }
 
@@ -97,9 +103,9 @@ void awaitHandled(DWORD thread, const std::string& what) {
             reinterpret_cast<LPARAM>(&windows));
         if (windows.empty()) return;
         DWORD spent = GetTickCount() - start;
-        if (spent >= gTimeoutMs) break;
+        if (spent >= answerWaitMs()) break;
         DWORD_PTR ignored = 0;
-        if (SendMessageTimeoutA(windows[0], WM_NULL, 0, 0, SMTO_NORMAL, gTimeoutMs - spent, &ignored)) return;
+        if (SendMessageTimeoutA(windows[0], WM_NULL, 0, 0, SMTO_NORMAL, answerWaitMs() - spent, &ignored)) return;
         if (IsWindow(windows[0])) break;
     }
     fail(kNoAnswer, "the program was still handling the " + what + " after " + waitText());
@@ -154,13 +160,13 @@ std::vector<std::string> items(HWND wnd) {
     for (LRESULT i = 0; i < count; ++i) {
         // Asked in UTF-16: Wine hands the A form of these across processes as wide text.
         LRESULT len = 0;
-        if (!SendMessageTimeoutW(wnd, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, i, 0, SMTO_NORMAL, gTimeoutMs,
+        if (!SendMessageTimeoutW(wnd, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, i, 0, SMTO_NORMAL, answerWaitMs(),
                                  reinterpret_cast<PDWORD_PTR>(&len)))
             noAnswer(wnd, "for the length of an item");
         std::wstring wide(size_t(len > 0 ? len : 0) + 1, L'\0');
         DWORD_PTR ignored = 0;
         if (!SendMessageTimeoutW(wnd, list ? LB_GETTEXT : CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(wide.data()),
-                                 SMTO_NORMAL, gTimeoutMs, &ignored))
+                                 SMTO_NORMAL, answerWaitMs(), &ignored))
             noAnswer(wnd, "for an item");
         wide.resize(wcslen(wide.c_str()));
         std::string text(wide.size() * 2 + 1, '\0');
@@ -262,7 +268,7 @@ void waitGone(HWND wnd, const std::string& what) {
 void awaitClosed(HWND wnd, DWORD thread, const std::string& what) {
     DWORD start = GetTickCount();
     while (IsWindow(wnd)) {
-        if (GetTickCount() - start >= gTimeoutMs) fail(kFailed, what + " was hidden but never destroyed");
+        if (GetTickCount() - start >= answerWaitMs()) fail(kFailed, what + " was hidden but never destroyed");
         Sleep(20);
     }
     awaitHandled(thread, "answer to " + what);
