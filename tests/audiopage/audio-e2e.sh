@@ -52,10 +52,10 @@ for s in 0 1 2; do
   start "$s" || continue
   vd click "$title" SpeedButton2 || fail "audio page button not clickable"
   expect_idle "the audio page"
-  expect "$scheme: track lines" "$(vd items "$title" CheckListBox1 | tr -d '\r' | wc -l)" 3
+  expect_value -f count_lines "$scheme: track lines" 3 items "$title" CheckListBox1
   shoot "$scheme-audio-page"
   if open_tag_dialog 0; then
-    expect "$scheme: default comment" "$(vd text "$dialog" LabeledEdit4 | tr -d '\r')" "Velmora 3.1"
+    expect_value "$scheme: default comment" "Velmora 3.1" text "$dialog" LabeledEdit4
     shoot "$scheme-tag-dialog"
     if [ "$s" = 0 ]; then
       type_tag "The Simulators" "Sine at Dawn" "Test Signals" "Rock" "2024" "first"
@@ -73,10 +73,10 @@ for s in 0 1 2; do
     # The last ticked line's file is made after the start locked the page, so its button enabled
     # again after that file is there is the rip's end.
     wait_for "the rip did not end (no 3.mp3, or its button stayed disabled)" \
-      eval '[ -e "$music/3.mp3" ] && [ "$(vd enabled "$title" SpeedButton16)" = 1 ]'
+      eval '[ -e "$music/3.mp3" ] && [ "$(vd_run enabled "$title" SpeedButton16)" = 1 ]'
     expect_idle "the audio page after the rip"
-    expect "stop button disabled after the rip" "$(vd enabled "$title" SpeedButton17)" 0
-    expect "menu enabled after the rip" "$(vd enabled "$title" SpeedButton1)" 1
+    expect_value "stop button disabled after the rip" 0 enabled "$title" SpeedButton17
+    expect_value "menu enabled after the rip" 1 enabled "$title" SpeedButton1
     shoot "$scheme-ripped"
   fi
   stop
@@ -90,4 +90,4 @@ python3 "$here/check-rip.py" "$music/1.mp3" 750 1 "Sine at Dawn" "The Simulators
 python3 "$here/check-rip.py" "$music/3.mp3" 900 3 "Third Tone" "The Simulators" "Test Signals" 1999 "Velmora 3.1" 26 \
   || fail "3.mp3"
 echo "screenshots in $shots"
-[ "$failures" = 0 ]
+all_passed

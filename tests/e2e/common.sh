@@ -14,24 +14,57 @@ bash "$root/tools/assemble.sh" "$bin" "$prog"
 
 title="Velmora 3.1"
 deadline=60
-# The driver; its commands wait up to $deadline seconds for their window, control or box unless
-# given their own -t.
-vd() {
-  if [ "${1:-}" = -t ]; then $WINE "$bin/vdriver.exe" "$@"; else $WINE "$bin/vdriver.exe" -t "$deadline" "$@"; fi
-}
-failures=0
+# Failures are counted in a file, so that one reported in a subshell (a driver call inside $(...))
+# counts too.
+failures_file="$VELMORA_SCRATCH/failures"
+: >"$failures_file"
 # A failure is reported with a picture of the screen at that moment, kept beside the screenshot
 # folder (which the next run empties).
 fail() {
-  failures=$((failures + 1))
-  local picture="$shots.failures/$(date +%Y%m%d-%H%M%S)-$$-$failures.png"
+  echo "$*" >>"$failures_file"
+  local picture="$shots.failures/$(date +%Y%m%d-%H%M%S)-$$-$(wc -l <"$failures_file").png"
   mkdir -p "$shots.failures"
   echo "FAIL: $* (screen: $picture)" >&2
   import -window root "$picture" 2>/dev/null || true
 }
+# The script's end: true when nothing failed.
+all_passed() { [ ! -s "$failures_file" ]; }
 expect() { # expect WHAT ACTUAL WANTED
   [ "$2" = "$3" ] || fail "$1: got \"$2\", wanted \"$3\""
 }
+
+# ---- the driver -------------------------------------------------------------------------------
+# Its commands wait up to $deadline seconds for their window, control or box unless given their
+# own -t. vd: a failure of the driver is a failure of the script, reported with its exit code and
+# message (and returned); vd_run (tests/tools/driver/driver.sh): the caller looks at the code.
+. "$root/tests/tools/driver/driver.sh"
+vd() {
+  local code=0
+  vd_run "$@" || code=$?
+  [ "$code" = 0 ] || fail "$vd_failure"
+  return "$code"
+}
+# expect_value [-f FILTER] WHAT WANTED COMMAND ARGS...: a value that may come later (after a click,
+# an answer, a page change): read until the driver prints WANTED (through the function FILTER,
+# when given), at most $deadline s.
+expect_value() {
+  local vd_filter=
+  if [ "$1" = -f ]; then vd_filter=$2; shift 2; fi
+  local what=$1 want=$2
+  shift 2
+  vd_until "$want" "$@" && return 0
+  fail "$what: ${vd_failure:+the driver failed ($vd_failure); }last read \"$vd_value\", wanted \"$want\" (waited $deadline s)"
+  return 1
+}
+# expect_now WHAT WANTED COMMAND ARGS...: a value that must not change (a handler that must not
+# have run): read once, after the caller has let the program settle.
+expect_now() {
+  local what=$1 want=$2
+  shift 2
+  if vd_value "$@"; then expect "$what" "$vd_value" "$want"; else fail "$what: $vd_failure"; fi
+}
+# Lines of a driver's output, for expect_value -f.
+count_lines() { wc -l; }
 shoot() { import -window root "$shots/$1.png"; }
 # Entry N of the English language file.
 lang() { sed -n "$(($1 + 1))p" "$prog/lang/lang.eng" | tr -d '\r'; }
@@ -46,7 +79,7 @@ item_of() {
 }
 # choose_drive LETTER: chooses the drive in the main window's drive box.
 choose_drive() {
-  local item; item=$(vd items "$title" DriveComboBox1 | tr -d '\r' | item_of "$1") || fail "drive $1 not listed"
+  local item; item=$(vd items "$title" DriveComboBox1 | item_of "$1") || { fail "drive $1 not listed"; return 1; }
   vd choose "$title" DriveComboBox1 "$item" || fail "drive $1 could not be chosen"
 }
 
@@ -67,25 +100,32 @@ end_started() {
 trap end_started EXIT
 
 # ---- waits ------------------------------------------------------------------------------------
-# wait_for WHAT COMMAND...: runs COMMAND until it succeeds; fails with WHAT after $deadline s.
+# wait_for WHAT COMMAND...: runs COMMAND until it succeeds; fails with WHAT after $deadline s,
+# naming the last failure of the driver since the wait began, if any. A driver read in COMMAND
+# goes through vd_run, whose failure is an answer here ("not yet").
 wait_for() {
   local what=$1 end=$((SECONDS + deadline))
   shift
+  : >"$vd_failure_file"
   until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || { fail "$what (waited $deadline s)"; return 1; }
+    if [ "$SECONDS" -ge "$end" ]; then
+      local last; last=$(cat "$vd_failure_file")
+      fail "$what (waited $deadline s${last:+; last failure of the driver: $last})"
+      return 1
+    fi
     sleep 0.2
   done
 }
 # wait_window [TITLE]: a visible window with this title (default the main window), usable.
 wait_window() {
-  vd wait "${1:-$title}" || { fail "no window titled \"${1:-$title}\" within $deadline s"; return 1; }
+  vd_run wait "${1:-$title}" || { fail "no window titled \"${1:-$title}\": $vd_failure"; return 1; }
   expect_idle "the window \"${1:-$title}\" after it appeared" "${1:-$title}"
 }
 # settle [TITLE [WHAT]]: waits until the program has handled what it was sent; prints "box" when
 # a message box is open, "idle" when the window is usable with none.
 settle() {
-  vd settle "${1:-$title}" ||
-    { fail "${2:+$2: }the window \"${1:-$title}\" stayed busy for $deadline s"; return 1; }
+  vd_run settle "${1:-$title}" ||
+    { fail "${2:+$2: }the window \"${1:-$title}\" did not settle: $vd_failure"; return 1; }
 }
 # expect_idle WHAT [TITLE]: the program handled what it was sent without asking anything; a box
 # that came instead fails the script with its text.
@@ -96,13 +136,13 @@ expect_idle() {
 }
 # wait_box: waits for a message box and prints its text.
 wait_box() {
-  vd boxtext || { fail "no message box within $deadline s"; return 1; }
+  vd_run boxtext || { fail "no message box within $deadline s: $vd_failure"; return 1; }
 }
 # answer_box BUTTON: waits for a message box, presses BUTTON and prints the box's text.
 answer_box() {
   local text
   text=$(wait_box) || return 1
-  vd press "$1" >/dev/null || { fail "could not press $1 on \"$text\""; return 1; }
+  vd_run press "$1" >/dev/null || { fail "could not press $1 on \"$text\": $vd_failure"; return 1; }
   printf '%s' "$text"
 }
 # wait_exit PID WHAT: waits until the process has ended; its exit code goes to $exit_code.
@@ -118,5 +158,5 @@ wait_size() {
 }
 # Waits until the job's pause button is disabled again (the worker has shown its end).
 wait_job_end() {
-  wait_for "the job did not end" eval '[ "$(vd enabled "$title" SpeedButton14)" = 0 ]'
+  expect_value "the job's end (its pause button disabled)" 0 enabled "$title" SpeedButton14
 }

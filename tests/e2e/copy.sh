@@ -64,7 +64,7 @@ expect_idle "the start of the large copy"
 vd click "$title" SpeedButton14
 expect_idle "the pause"
 shoot during-copy
-expect "the pause caption" "$(vd caption "$title" SpeedButton14)" "$(lang 47)"
+expect_value "the pause caption" "$(lang 47)" caption "$title" SpeedButton14
 vd click "$title" SpeedButton15
 wait_job_end
 wait_size "databaza.qrv after the stop" "$prog/databaza.qrv" 536
@@ -103,8 +103,7 @@ done
 mkdir -p "$T/tree"
 vd click "$title" SpeedButton3
 expect_idle "the whole-medium page"
-item=$(vd items "$title" DriveComboBox1 | grep -in '^w:' | cut -d: -f1)
-vd choose "$title" DriveComboBox1 "#$((item - 1))"
+choose_drive W
 vd type "$title" Edit2 'T:\tree\'
 vd click "$title" SpeedButton13
 settle >/dev/null
@@ -119,4 +118,4 @@ shoot whole-medium
 vd click "$title" Image2 || fail "close icon not clickable"
 wait_exit "$zorvik" "the close icon did not end the program"
 echo "screenshots in $shots"
-[ "$failures" = 0 ]
+all_passed

@@ -52,8 +52,9 @@ vd type "$title" Edit2 'R:\part.ima'
 vd click "$title" SpeedButton13
 settle >/dev/null
 vd click "$title" SpeedButton14
+expect_idle "the pause"
 rm -f "$gate"
-if [ "$(vd enabled "$title" SpeedButton14)" != 1 ]; then fail "the job ended before it could be paused"; fi
+expect_now "the pause button while the job is paused (it ended before it could be paused)" 1 enabled "$title" SpeedButton14
 vd click "$title" SpeedButton15
 wait_job_end
 wait_for "no single record after the stop" eval '[ "$(records)" = 1 ]'
@@ -68,11 +69,12 @@ print(*struct.unpack_from("<II", d, 512))' "$prog/databaza.qrv")
 vd click "$title" SpeedButton4
 expect_idle "the finish-copying page"
 shoot job-list
-expect "the job list's first line" "$(vd text "$title" CheckListBox1 | tr -d '\r')" 'Drive Q -> R:\part.ima'
+expect_value "the job list's first line" 'Drive Q -> R:\part.ima' text "$title" CheckListBox1
 vd click "$title" SpeedButton20
-expect "the resume asks about the existing image" "$(vd boxtype)" confirmation
+expect_value "the resume asks about the existing image" confirmation boxtype
 vd press Yes
-expect_idle "the resume's start"
+# The resumed part is short: its end may already have asked the offer below.
+settle >/dev/null
 wait_job_end
 # The resumed part reads the unreadable sectors at the drive's end again: the same offer.
 expect "the offer after the resume" "$(answer_box No)" "$(lang 85)"
@@ -98,4 +100,4 @@ same "drive S after the write-back against the image" "$VELMORA_IMAGE_S" "$image
 vd click "$title" Image2 || fail "close icon not clickable"
 wait_exit "$zorvik" "the close icon did not end the program"
 echo "screenshots in $shots"
-[ "$failures" = 0 ]
+all_passed

@@ -23,11 +23,12 @@ start_pause_stop() {
   vd click "$title" SpeedButton13
   settle >/dev/null
   vd click "$title" SpeedButton14
+  expect_idle "the pause"
   rm -f "$gate"
-  [ "$(vd enabled "$title" SpeedButton14)" = 1 ] || fail "the job ended before it could be paused"
+  expect_now "the pause button while the job is paused (it ended before it could be paused)" 1 enabled "$title" SpeedButton14
   vd click "$title" SpeedButton15
   wait_job_end
-  expect "records after the stop" "$(records)" $((before + 1))
+  wait_for "records after the stop: $(records), not $((before + 1))" eval '[ "$(records)" = $((before + 1)) ]'
 }
 # Continue of job-list line N: refused with the message that names G:.
 continue_refused() { # continue_refused LINE WHAT
@@ -44,7 +45,7 @@ continue_refused() { # continue_refused LINE WHAT
   expect "$2: drive S keeps its bytes" "$(digest "$VELMORA_IMAGE_S")" "$s_before"
   expect "$2: the image keeps its bytes" "$(digest "$images/g.ima")" "$image_before"
   expect "$2: the image to write back keeps its bytes" "$(digest "$images/back.ima")" "$back_before"
-  expect "$2: no job runs" "$(vd enabled "$title" SpeedButton14)" 0
+  expect_now "$2: no job runs" 0 enabled "$title" SpeedButton14
 }
 
 # The image to write back is there before the program starts, so that its reads are gated.
@@ -63,8 +64,7 @@ vd type "$title" Edit2 'R:\back.ima'
 start_pause_stop
 vd click "$title" SpeedButton4
 shoot job-list
-expect "the job list" "$(vd items "$title" CheckListBox1 | tr -d '\r' | tr '\n' '|')" \
-  "$(lang 140)G -> R:\\g.ima|R:\\back.ima -> $(lang 154)G|"
+expect_value "the job list" "$(lang 140)G -> R:\\g.ima"$'\n'"R:\\back.ima -> $(lang 154)G" items "$title" CheckListBox1
 
 # The drive box shows S:, then G: goes away.
 vd click "$title" SpeedButton8
@@ -78,4 +78,4 @@ continue_refused 1 "image file to drive"
 vd click "$title" Image2 || fail "close icon not clickable"
 wait_exit "$zorvik" "the close icon did not end the program"
 echo "screenshots in $shots"
-[ "$failures" = 0 ]
+all_passed

@@ -25,9 +25,7 @@ wait_window
 
 vd click "$title" SpeedButton3
 expect_idle "the whole-medium page"
-item=$(vd items "$title" DriveComboBox1 | grep -in '^w:' | cut -d: -f1)
-[ -n "$item" ] || fail "drive W: is not in the drive box"
-vd choose "$title" DriveComboBox1 "#$((item - 1))"
+choose_drive W
 for target in 'W:\' 'W:\docs\' 'V:\'; do
   vd type "$title" Edit2 "$target"
   vd click "$title" SpeedButton13
@@ -36,7 +34,7 @@ for target in 'W:\' 'W:\docs\' 'V:\'; do
   vd press OK >/dev/null
   expect "the refusal of $target" "$box" "$(lang 286)"
   expect_idle "after refusing $target"
-  expect "the start button after refusing $target" "$(vd enabled "$title" SpeedButton13)" 1
+  expect_value "the start button after refusing $target" 1 enabled "$title" SpeedButton13
 done
 expect "the files of W: after the refusals" "$(sums)" "$before"
 [ ! -e "$W/a" ] || fail "the probe file was written to the source"
@@ -53,4 +51,4 @@ expect "the files of W: after the copy to T:" "$(sums)" "$before"
 vd click "$title" Image2 || fail "close icon not clickable"
 wait_exit "$zorvik" "the close icon did not end the program"
 echo "screenshots in $shots"
-[ "$failures" = 0 ]
+all_passed

@@ -27,16 +27,15 @@ item=$(vd items "$dialog" DriveComboBox1 | tr -d '\r' | item_of L) || fail "driv
 vd choose "$dialog" DriveComboBox1 "$item"
 vd click "$dialog" SpeedButton1
 expect_idle "the disk test's start" "$dialog"
-wait_for "the disk test did not end (its close button stayed disabled)" \
-  eval '[ "$(vd enabled "$dialog" SpeedButton2)" = 1 ]'
-expect "start caption after the test" "$(vd caption "$dialog" SpeedButton1 | tr -d '\r')" "$(lang 126)"
+expect_value "the disk test's end (its close button enabled)" 1 enabled "$dialog" SpeedButton2
+expect_value "start caption after the test" "$(lang 126)" caption "$dialog" SpeedButton1
 shoot disk-test-ended
 vd click "$dialog" SpeedButton2
 expect "offer to list the medium" "$(answer_box Yes | tr -d '\r')" "$(lang 130)"
 vd gone "$dialog" || fail "the dialog did not close"
 expect_idle "the damaged-media page after the disk test"
 wait_size "records in drives.qrv" "$prog/drives.qrv" 768
-expect "damaged-media page lists it" "$(vd items "$title" CheckListBox1 | tr -d '\r' | wc -l)" 1
+expect_value -f count_lines "damaged-media page lists it" 1 items "$title" CheckListBox1
 shoot damaged-media-listed
 
 # ---- the sector page --------------------------------------------------------------------------
@@ -47,9 +46,9 @@ item=$(vd items "$title" DriveComboBox1 | tr -d '\r' | item_of S) || fail "drive
 vd choose "$title" DriveComboBox1 "$item"
 vd type "$title" SpinEdit1 0
 expect_idle "showing sector 0 of S:"
-expect "row 0 column 3 (the OEM name)" "$(vd cell "$title" StringGrid1 3 0 | tr -d '\r')" m
-expect "row 0 column 10" "$(vd cell "$title" StringGrid1 10 0 | tr -d '\r')" t
-expect "byte 510" "$(vd cell "$title" StringGrid1 14 31 | tr -d '\r')" U
+expect_value "row 0 column 3 (the OEM name)" m cell "$title" StringGrid1 3 0
+expect_value "row 0 column 10" t cell "$title" StringGrid1 10 0
+expect_value "byte 510" U cell "$title" StringGrid1 14 31
 expect "byte 511 of the image" "$(byte_at "$VELMORA_IMAGE_S" 511)" aa
 shoot sector-zero
 before=$(xxd -p -l 512 "$VELMORA_IMAGE_S" | tr -d '\n')
@@ -83,9 +82,9 @@ exec 3<&-
 expect "size of the overwritten bytes" "$(stat -c %s "$VELMORA_SCRATCH/secret.after")" 10000
 cmp -s "$VELMORA_SCRATCH/secret.after" "$VELMORA_SCRATCH/secret.orig" && fail "the file's bytes were not overwritten"
 [ "$(tr -d '\0' < "$VELMORA_SCRATCH/secret.after" | wc -c)" -gt 9000 ] || fail "the overwritten bytes are mostly zeros"
-expect "Edit2 emptied" "$(vd text "$title" Edit2 | tr -d '\r')" ""
+expect_value "Edit2 emptied" "" text "$title" Edit2
 
 vd click "$title" Image2 || fail "close icon not clickable"
 wait_exit "$zorvik" "the close icon did not end the program"
 echo "screenshots in $shots"
-[ "$failures" = 0 ]
+all_passed

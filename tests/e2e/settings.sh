@@ -37,12 +37,12 @@ $WINE reg delete "$run_key" /v "Velmora 3 (media manager)" /f >/dev/null 2>&1 ||
 start; wait_window
 vd click "$title" SpeedButton9
 expect_idle "the settings page"
-expect "general tab's language list" "$(vd visible "$title" ComboBox2)" 1
+expect_value "general tab's language list" 1 visible "$title" ComboBox2
 vd choose "$title" ComboBox2 "#4" || fail "cannot choose German"
 vd tick "$title" CheckBox4 1 || fail "cannot tick the logon box"
 save
-expect "menu caption in German at once" "$(vd caption "$title" SpeedButton1)" "$(lang ger 3)"
-expect "welcome text in German" "$(vd caption "$title" Label1)" "$(lang ger 0)"
+expect_value "menu caption in German at once" "$(lang ger 3)" caption "$title" SpeedButton1
+expect_value "welcome text in German" "$(lang ger 0)" caption "$title" Label1
 expect "lines of settings.ini" "$(wc -l < "$prog/settings.ini")" 11
 expect "language line" "$(sed -n 2p "$prog/settings.ini" | tr -d '\r')" 4
 expect "logon line" "$(sed -n 4p "$prog/settings.ini" | tr -d '\r')" 1
@@ -61,7 +61,7 @@ for language in ger fra; do
   [ "$language" = fra ] && vd choose "$title" ComboBox2 "#2"
   save
 done
-expect "menu caption in English again" "$(vd caption "$title" SpeedButton1)" "$(lang eng 3)"
+expect_value "menu caption in English again" "$(lang eng 3)" caption "$title" SpeedButton1
 
 vd click "$title" SpeedButton9
 expect_idle "the settings page"
@@ -152,7 +152,7 @@ vd menu 1 || fail "no explore item"
 vd wait "$title" || fail "the explore item did not start zorvik"
 dialog=$(lang eng 51)
 wait_window "$dialog" || fail "no disk-test dialog after the explore start"
-expect "page after the explore start" "$(vd caption "$title" Label1 | tr -d '\r')" "$(lang eng 8 | sed 's/^./\U&/')"
+expect_value "page after the explore start" "$(lang eng 8 | sed 's/^./\U&/')" caption "$title" Label1
 shoot manager-explore
 vd click "$dialog" SpeedButton2 || fail "the dialog's close button"
 vd gone "$dialog" || fail "the disk-test dialog did not close"
@@ -167,4 +167,4 @@ wait_exit "$manager" "the close item did not end the media manager"
 expect "exit code of the media manager" "$exit_code" 0
 
 echo "screenshots in $shots"
-[ "$failures" = 0 ]
+all_passed

@@ -23,10 +23,11 @@ until_true() { # until_true COMMAND...
     sleep 0.2
   done
 }
-box_open() { vd -t 0 boxtext; }
-main_on_screen() { [ "$(vd -t 0 visible "$title" Form1 2>/dev/null)" = 1 ]; }
+# Probes: the driver's "not found" (or a read that did not answer) is a "no".
+box_open() { vd_run -t 0 boxtext; }
+main_on_screen() { vd_value -t 0 visible "$title" Form1 2>/dev/null && [ "$vd_value" = 1 ]; }
 # The dialog's modal run has begun: the main window waits (is disabled) while it is shown.
-dialog_runs() { [ "$(vd -t 0 enabled "$title" Form1 2>/dev/null)" = 0 ]; }
+dialog_runs() { vd_value -t 0 enabled "$title" Form1 2>/dev/null && [ "$vd_value" = 0 ]; }
 tray_window() { xdotool search --onlyvisible --name "Wine System Tray" 2>/dev/null | head -1; }
 tray_shown() { [ -n "$(tray_window)" ]; }
 # Opens the media manager's menu at its icon (the icon sits at the left of the window's client
@@ -49,7 +50,7 @@ start_zorvik() {
 # Closes the main window with its close icon and waits for the process started here to end.
 end_zorvik() {
   vd -t "$deadline" click "$title" Image2 || fail "close icon not clickable"
-  until_true vd -t 0 gone "$title" || fail "zorvik did not end"
+  until_true vd_run -t 0 gone "$title" || fail "zorvik did not end"
   if [ -n "${zorvik:-}" ]; then
     until_true eval '! kill -0 $zorvik' || { fail "zorvik did not end"; kill "$zorvik"; }
     wait "$zorvik" 2>/dev/null || true
@@ -71,14 +72,14 @@ start_zorvik
 until_true box_open || fail "no error box for the unreadable update.ini"
 text=$(vd boxtext | tr -d '\r')
 case "$text" in *update.ini*) ;; *) fail "the error box does not name update.ini: \"$text\"" ;; esac
-expect "type of the box" "$(vd boxtype | tr -d '\r')" error
+expect_value "type of the box" error boxtype
 main_on_screen && fail "the main window is on the screen with the error box"
 tray_shown && fail "the activation started the media manager before the check ended"
 shoot update-error
 vd press OK || fail "could not press OK"
 until_true main_on_screen || fail "no main window after the error box"
 until_true tray_shown || fail "the activation did not start the media manager"
-box_open >/dev/null 2>&1 && fail "another box after the error: \"$(vd boxtext)\""
+expect_idle "the main window after the error box"
 shoot update-error-then-window
 end_zorvik
 end_manager
@@ -101,7 +102,7 @@ for item in 0 1; do
     until_true dialog_runs || fail "the disk-test dialog does not run modally"
     shoot manager-system32-explore
     vd click "$(lang 51)" SpeedButton2 || fail "the dialog's close button"
-    until_true vd -t 0 gone "$(lang 51)" || fail "the disk-test dialog did not close"
+    until_true vd_run -t 0 gone "$(lang 51)" || fail "the disk-test dialog did not close"
   else
     shoot manager-system32-start
   fi
@@ -121,7 +122,8 @@ dialog=$(lang 51)
 # (`same`) or when it is not (`drawn`).
 status_is() { # status_is same|drawn NAME
   local left top rest n
-  read -r left top rest < <(vd place "$dialog" Form2 | tr -d '\r')
+  vd_value place "$dialog" Form2 || return 1
+  read -r left top rest <<<"$vd_value"
   shoot "$2"
   convert "$shots/$2.png" -crop "180x14+$((left + 8))+$((top + 100))" +repage "$shots/$2-status.png"
   n=$(compare -metric AE "$shots/$2-status.png" "$shots/status-picture.png" null: 2>&1 || true)
@@ -132,9 +134,9 @@ convert "$prog/bits/classic_smback.bmp" -crop 180x14+8+100 +repage "$shots/statu
 close_dialog() {
   vd click "$dialog" SpeedButton2 || fail "the dialog's close button"
   # A test that met an unreadable cluster offers to list the medium first.
-  until_true eval 'box_open || vd -t 0 gone "$dialog"' || fail "the dialog did not close"
+  until_true eval 'box_open || vd_run -t 0 gone "$dialog"' || fail "the dialog did not close"
   if box_open >/dev/null 2>&1; then vd press No || fail "could not answer the listing question"; fi
-  until_true vd -t 0 gone "$dialog" || fail "the dialog did not close"
+  until_true vd_run -t 0 gone "$dialog" || fail "the dialog did not close"
 }
 start_zorvik
 until_true main_on_screen || fail "no main window"
@@ -146,17 +148,17 @@ item=$(vd items "$dialog" DriveComboBox1 | tr -d '\r' | item_of L) || fail "driv
 vd choose "$dialog" DriveComboBox1 "$item"
 vd click "$dialog" SpeedButton1 # start: the status text is drawn
 vd click "$dialog" SpeedButton1 # stop
-until_true eval '[ "$(vd -t 0 enabled "$dialog" SpeedButton2)" = 1 ]' || fail "the test did not end"
+until_true eval '[ "$(vd_run -t 0 enabled "$dialog" SpeedButton2)" = 1 ]' || fail "the test did not end"
 until_true status_is drawn disk-test-first || fail "the first opening shows no status text"
 close_dialog
 vd click "$title" SpeedButton26
 vd -t "$deadline" wait "$dialog" || fail "the disk-test dialog did not open again"
 until_true dialog_runs || fail "the disk-test dialog does not run modally"
-until_true eval '[ "$(vd -t 0 enabled "$dialog" SpeedButton2)" = 1 ]' || fail "the dialog's close button"
+until_true eval '[ "$(vd_run -t 0 enabled "$dialog" SpeedButton2)" = 1 ]' || fail "the dialog's close button"
 until_true status_is same disk-test-second ||
   fail "the second opening shows what the first drew: $(status_is same disk-test-second)"
 close_dialog
 end_zorvik
 
 echo "screenshots in $shots"
-[ "$failures" = 0 ]
+all_passed

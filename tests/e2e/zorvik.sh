@@ -45,17 +45,17 @@ schemes=(classic nature banana)
 for s in 0 1 2; do
   scheme=${schemes[$s]}
   start "$s" || continue
-  expect "window title" "$(vd visible "$title" Label1)" 1
+  expect_value "window title" 1 visible "$title" Label1
   shoot "$scheme-welcome"
   if [ "$s" = 0 ]; then
     # A second instance brings the minimised first back and ends with 0.
     vd click "$title" Image1
-    wait_for "the window did not minimise" eval '[ "$(vd iconic "$title")" = 1 ]'
+    expect_value "the window minimised" 1 iconic "$title"
     wait_for "the minimised window is still drawn" eval 'shoot minimised; [ "$(pixel "$shots/minimised.png" 512 400)" = "#000000" ]'
     run_program $WINE zorvik.exe
     wait_exit "$started_pid" "the second instance did not end"
     expect "exit code of the second instance" "$exit_code" 0
-    wait_for "the first window was not restored" eval '[ "$(vd iconic "$title")" = 0 ]'
+    expect_value "the first window restored" 0 iconic "$title"
     expect_idle "the restored window"
     wait_for "the restored window is not drawn" eval 'shoot restored; [ "$(pixel "$shots/restored.png" 512 400)" != "#000000" ]'
   fi
@@ -65,11 +65,11 @@ for s in 0 1 2; do
     vd click "$title" "$1" || { fail "$1 not clickable"; continue; }
     box=$(answer_page_box)
     [ -z "$box" ] || echo "$scheme $1: message \"$box\""
-    expect "$1 page title" "$(vd caption "$title" Label1)" "$(title_of "$caption")"
-    expect "$1 page shows $2" "$(vd visible "$title" "$2")" 1
+    expect_value "$1 page title" "$(title_of "$caption")" caption "$title" Label1
+    expect_value "$1 page shows $2" 1 visible "$title" "$2"
     shoot "$scheme-$1"
   done
   stop_by_close_icon
 done
 echo "screenshots in $shots"
-[ "$failures" = 0 ]
+all_passed

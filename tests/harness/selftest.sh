@@ -5,9 +5,19 @@
 # a real damaged medium, and that the gate holds a read.
 set -u
 fail=0
+# readcheck prints "read N", "failed ERROR" or "open-failed ERROR" whenever it runs; an exit
+# without such a line is Wine's own (it could not start the program: 1 or 53), whose code says
+# nothing of the read: the run is tried again for up to 60 s.
 check() { # expected-exit description command...
   local want=$1 what=$2; shift 2
-  local out; out=$("$@" 2>&1); local got=$?
+  local out got end=$((SECONDS + 60))
+  while :; do
+    got=0; out=$("$@" 2>&1) || got=$?
+    grep -q '^\(read\|failed\|open-failed\) ' <<<"$out" && break
+    echo "readcheck did not run (exit $got): $out" >&2
+    [ "$SECONDS" -lt "$end" ] || { echo "FAIL: $what: readcheck did not run within 60 s"; fail=1; return; }
+    sleep 0.5
+  done
   if [ "$got" -ne "$want" ]; then echo "FAIL: $what (exit $got, want $want): $out"; fail=1; else echo "ok: $what"; fi
 }
 rc="$VELMORA_WIN64_BIN/readcheck.exe"

@@ -11,44 +11,53 @@ shots=${VELMORA_SHOTS:-$VELMORA_SCRATCH}
 mkdir -p "$shots"
 T="Velmora test form"
 failures=0
+ok() { echo "ok: $*"; }
+failed() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# Every wait of the driver (a window, a control, a box) ends after 60 s unless a command gives its own.
-drv() { if [ "${1:-}" = -t ]; then "$WINE" "$bin/vdriver.exe" "$@"; else "$WINE" "$bin/vdriver.exe" -t 60 "$@"; fi; }
-expect() { # expect WHAT EXPECTED COMMAND...
+# Every wait of the driver (a window, a control, a box) ends after 60 s unless a command gives its
+# own; a driver that did not run is run again within that time (tests/tools/driver/driver.sh).
+deadline=60
+. "$root/tests/tools/driver/driver.sh"
+# drv COMMAND...: an action; a failure of the driver is reported with its code and message.
+drv() { vd_run "$@" || { local code=$?; failed "$vd_failure"; return "$code"; }; }
+# expect WHAT EXPECTED COMMAND...: a value that may come later (after a click, a key, an answer):
+# read until the driver prints EXPECTED, at most $deadline s.
+expect() {
   local what=$1 want=$2; shift 2
-  local got
-  got=$(drv "$@")
-  if [ "$got" != "$want" ]; then
-    echo "FAIL: $what: expected [$want], got [$got]"
-    failures=$((failures + 1))
-  else
-    echo "ok: $what"
-  fi
+  if vd_until "$want" "$@"; then ok "$what"; else
+    failed "$what: expected [$want], ${vd_failure:+the driver failed ($vd_failure), }last read [$vd_value] (waited $deadline s)"; fi
+}
+# expect_now WHAT EXPECTED COMMAND...: a value that must not have changed (a handler that must
+# not have run): read once, after the form has settled.
+expect_now() {
+  local what=$1 want=$2; shift 2
+  drv settle "$T" >/dev/null || return
+  if ! vd_value "$@"; then failed "$what: $vd_failure"
+  elif [ "$vd_value" != "$want" ]; then failed "$what: expected [$want], got [$vd_value]"
+  else ok "$what"; fi
 }
 expect_code() { # expect_code WHAT CODE COMMAND...
   local what=$1 want=$2; shift 2
-  drv "$@" >/dev/null 2>&1
-  local code=$?
-  if [ "$code" != "$want" ]; then
-    echo "FAIL: $what: exit code $code, expected $want"
-    failures=$((failures + 1))
-  else
-    echo "ok: $what"
-  fi
+  local code=0
+  vd_run "$@" >/dev/null || code=$?
+  if [ "$code" != "$want" ]; then failed "$what: exit code $code, expected $want${vd_failure:+ ($vd_failure)}"
+  else ok "$what"; fi
 }
 
 "$WINE" "$bin/vcl_testform.exe" "$(winpath "$root/data/bits")" "$(winpath "$root/data/help/2.hlp")" &
 form=$!
 trap 'kill $form 2>/dev/null' EXIT
 drv wait "$T" || { echo "FAIL: the test form did not appear"; exit 1; }
+drv settle "$T" >/dev/null
 
 # Reading back what the program set.
 expect "title label" "Every control" caption "$T" Label1
 expect "grid cell" "J" cell "$T" StringGrid1 9 0
 expect "combo items" $'96 kbit/s\n128 kbit/s\n160 kbit/s' items "$T" ComboBox1
 expect "combo index" "1" index "$T" ComboBox1
-if drv items "$T" DriveComboBox1 | grep -q '^C: \['; then echo "ok: drive entries"; else
-  echo "FAIL: no drive entry \"C: [...]\""; failures=$((failures + 1)); fi
+if ! vd_value items "$T" DriveComboBox1; then failed "drive entries: $vd_failure"
+elif grep -q '^C: \[' <<<"$vd_value"; then ok "drive entries"
+else failed "no drive entry \"C: [...]\" in [$vd_value]"; fi
 expect "filter entries" $'All files (*.*)\nDocuments (*.doc)' items "$T" FilterComboBox1
 expect "place of the gauge" "300 284 190 20" place "$T" Gauge1
 expect "check box ticked by the program" "1" checked "$T" CheckBox1
@@ -62,7 +71,7 @@ drv click "$T" SpeedButton1
 drv click "$T" SpeedButton1
 expect "two clicks counted" "Clicks: 2" caption "$T" Status
 expect_code "a disabled button refuses the click" 4 click "$T" SpeedButton6
-expect "the disabled button's handler did not run" "Clicks: 2" caption "$T" Status
+expect_now "the disabled button's handler did not run" "Clicks: 2" caption "$T" Status
 drv click "$T" Image1
 expect "picture click" "Image clicked" caption "$T" Status
 
@@ -93,8 +102,11 @@ drv type "$T" StringGrid1 "x"
 expect "typed cell" "x" cell "$T" StringGrid1 3 2
 drv type "$T" StringGrid1 "y"
 drv key "$T" StringGrid1 DOWN
-got=$(drv cell "$T" StringGrid1 3 2)
-if [ ${#got} -ne 1 ]; then echo "FAIL: grid cell holds [$got], not one character"; failures=$((failures + 1)); else echo "ok: grid cell cut to one character"; fi
+# The cell held one character before as well: read once the form has handled the keys.
+drv settle "$T" >/dev/null
+if ! vd_value cell "$T" StringGrid1 3 2; then failed "the grid cell: $vd_failure"
+elif [ ${#vd_value} -ne 1 ]; then failed "grid cell holds [$vd_value], not one character"
+else ok "grid cell cut to one character"; fi
 
 # The popup menu of the track list.
 drv rclick "$T" CheckListBox1
@@ -117,6 +129,7 @@ drv shot "$(winpath "$shots/testform-box.png")"
 drv press No
 expect "answer No reached the handler" "Answer: No" caption "$T" Status
 drv click "$T" SpeedButton4
+expect "the question asked again" "confirmation" boxtype
 drv press Yes
 expect "answer Yes reached the handler" "Answer: Yes" caption "$T" Status
 
@@ -135,26 +148,27 @@ expect_code "the removed button's window is gone" 3 -t 1 visible "$T" SpeedButto
 # Help: the viewer opens at a topic; a topic the file does not hold gives an error naming both.
 drv click "$T" SpeedButton8
 expect "missing topic: an error box" "error" boxtype
-got=$(drv boxtext)
-case "$got" in *2.hlp*NoSuchTopic*|*NoSuchTopic*2.hlp*) echo "ok: missing topic named";;
-  *) echo "FAIL: missing topic message [$got]"; failures=$((failures + 1));; esac
+if ! vd_value boxtext; then failed "missing topic message: $vd_failure"; else
+  case "$vd_value" in *2.hlp*NoSuchTopic*|*NoSuchTopic*2.hlp*) ok "missing topic named";;
+    *) failed "missing topic message [$vd_value]";; esac
+fi
 drv press OK
 drv click "$T" SpeedButton7
-if drv wait "Introduction"; then echo "ok: help viewer at its topic"; else
-  echo "FAIL: no help viewer titled Introduction"; failures=$((failures + 1)); fi
+if drv wait "Introduction"; then ok "help viewer at its topic"; else
+  failed "no help viewer titled Introduction"; fi
 drv shot "$(winpath "$shots/testform-help.png")"
 
 # Closing the form ends the program.
 drv click "$T" Close1
-drv gone "$T" || { echo "FAIL: the form did not close"; failures=$((failures + 1)); }
+drv gone "$T" || failed "the form did not close"
 end=$((SECONDS + 60))
 while kill -0 $form 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do sleep 0.2; done
 if kill -0 $form 2>/dev/null; then
-  echo "FAIL: the program did not end within 60 s"; failures=$((failures + 1))
+  failed "the program did not end within 60 s"
 else
   wait $form; code=$?
-  if [ $code -eq 0 ]; then echo "ok: the program ended with exit code 0"; else
-    echo "FAIL: the program ended with exit code $code"; failures=$((failures + 1)); fi
+  if [ $code -eq 0 ]; then ok "the program ended with exit code 0"; else
+    failed "the program ended with exit code $code"; fi
 fi
 
 echo "$failures failure(s)"

@@ -55,18 +55,28 @@ HWND dialogItem(HWND dialog, int id) {
     return nullptr;
 }
 
-std::string windowText(HWND wnd) {
+std::string titleOf(HWND wnd) {
+    char text[512] = {};
+    int n = GetWindowTextA(wnd, text, sizeof text);
+    return std::string(text, size_t(n > 0 ? n : 0));
+}
+
+bool askText(HWND wnd, DWORD timeoutMs, std::string* text) {
     // WM_GETTEXT rather than GetWindowText: the latter does not ask a control of another process.
-    LRESULT length = 0;
-    if (!SendMessageTimeoutA(wnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000,
-                             reinterpret_cast<PDWORD_PTR>(&length)))
-        return {};
-    std::string text(size_t(length) + 1, '\0');
+    // No SMTO_ABORTIFHUNG: the system counts a thread that has not looked at its queue for 5 s as
+    // hung and fails at once, and a handler of a loaded machine can take longer than that.
+    DWORD start = GetTickCount();
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutA(wnd, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, timeoutMs, &length)) return false;
+    DWORD spent = GetTickCount() - start;
+    std::string buffer(size_t(length) + 1, '\0');
     DWORD_PTR copied = 0;
-    SendMessageTimeoutA(wnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
-                        5000, &copied);
-    text.resize(std::min<size_t>(copied, size_t(length)));
-    return text;
+    if (!SendMessageTimeoutA(wnd, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), SMTO_NORMAL,
+                             spent < timeoutMs ? timeoutMs - spent : 1, &copied))
+        return false;
+    buffer.resize(std::min<size_t>(copied, size_t(length)));
+    *text = buffer;
+    return true;
 }
 
 std::string className(HWND wnd) {
@@ -86,7 +96,7 @@ std::string vclName(HWND wnd) {
 std::vector<HWND> topLevelByTitle(const std::string& title) {
     std::vector<HWND> visible, hidden;
     for (HWND wnd : topLevelWindows())
-        if (windowText(wnd) == title) (IsWindowVisible(wnd) ? visible : hidden).push_back(wnd);
+        if (titleOf(wnd) == title) (IsWindowVisible(wnd) ? visible : hidden).push_back(wnd);
     visible.insert(visible.end(), hidden.begin(), hidden.end());
     return visible;
 }

@@ -10,7 +10,12 @@
 
 namespace vdriver {
 
-std::string windowText(HWND wnd);
+// A top-level window's title as the system keeps it: asks nothing of the window's program, so a
+// program busy in a handler still has its title.
+std::string titleOf(HWND wnd);
+// Asks the window for its text (WM_GETTEXT) and waits up to `timeoutMs` for the answer; false
+// when the program did not answer in that time (busy, or the window went away).
+bool askText(HWND wnd, DWORD timeoutMs, std::string* text);
 std::string className(HWND wnd);
 
 // The control's name from its "VclName" property (a global atom), empty when it has none.

@@ -5,6 +5,7 @@
 #include "Find.h"
 #include "Png.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,12 +20,14 @@ using namespace vdriver;
 
 namespace {
 
-enum Exit { kOk = 0, kFailed = 1, kUsage = 2, kNotFound = 3, kRefused = 4 };
+enum Exit { kOk = 0, kFailed = 1, kUsage = 2, kNotFound = 3, kRefused = 4, kNoAnswer = 5 };
 
 DWORD gTimeoutMs = 10000;
-// How long a click waits for its handler; a handler that opens a modal window is still
-// running when this passes, and the click counts as done.
-constexpr DWORD kHandlerWaitMs = 1500;
+// How long an answer or a handler is waited for: -t, but never less than the default, so that a
+// probe with -t 0 (is a box open now?) still gets the answer of a program that is slow to give it.
+DWORD answerWaitMs() {
+    return std::max<DWORD>(gTimeoutMs, 10000);
+}
 
 struct Failure {
     int code;
@@ -49,10 +52,67 @@ void print(const std::string& text) {
     std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
-LRESULT send(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, DWORD timeoutMs = 5000) {
+std::string waitText() {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", answerWaitMs() / 1000.0);
+    return text;
+}
+
+[[noreturn]] void noAnswer(HWND wnd, const std::string& what) {
+    if (!IsWindow(wnd)) fail(kNotFound, "the window went away before it answered " + what);
+    fail(kNoAnswer, "the program did not answer " + what + " within " + waitText() + " (still busy)");
+}
+
+// Asks a window something and waits for the answer as long as the command waits. Wine counts
+// the answer of a message that timed out as 0 and takes back a message not yet taken, so a
+// read that gets no answer fails rather than read as 0 or as empty.
+LRESULT ask(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, const char* what) {
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(wnd, msg, wp, lp, SMTO_NORMAL, timeoutMs, &result);
+    if (!SendMessageTimeoutA(wnd, msg, wp, lp, SMTO_NORMAL, answerWaitMs(), &result)) noAnswer(wnd, what);
     return LRESULT(result);
+}
+
+std::string textOf(HWND wnd) {
+    std::string text;
+    if (!askText(wnd, answerWaitMs(), &text)) noAnswer(wnd, "for its text");
+    return text;
+}
+
+// An input message, sent without waiting for the handler: a handler may open a modal window
+// and not return until it closes. The message stays queued however long the program is busy
+// (a message sent with a timeout would be taken back when the timeout passes first).
+void deliver(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (!SendNotifyMessageA(wnd, msg, wp, lp)) fail(kFailed, "the message could not be sent to the control");
+}
+
+// Waits until the thread of `wnd` has handled what was delivered to it: messages sent to one
+// thread are taken in order, so once a window of that thread answers a message sent now, the
+// handlers before it have returned or run the loop of a modal window they opened (a message
+// box, a dialog, a popup menu). A window that goes away meanwhile hands the wait on to another
+// window of its thread; a thread without windows has ended.
+void awaitHandled(DWORD thread, const std::string& what) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        std::vector<HWND> windows;
+        EnumThreadWindows(
+            thread,
+            [](HWND wnd, LPARAM param) -> BOOL {
+                reinterpret_cast<std::vector<HWND>*>(param)->push_back(wnd);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&windows));
+        if (windows.empty()) return;
+        DWORD spent = GetTickCount() - start;
+        if (spent >= answerWaitMs()) break;
+        DWORD_PTR ignored = 0;
+        if (SendMessageTimeoutA(windows[0], WM_NULL, 0, 0, SMTO_NORMAL, answerWaitMs() - spent, &ignored)) return;
+        if (IsWindow(windows[0])) break;
+    }
+    fail(kNoAnswer, "the program was still handling the " + what + " after " + waitText());
+}
+
+DWORD threadOf(HWND wnd) {
+    return GetWindowThreadProcessId(wnd, nullptr);
 }
 
 HWND control(const std::string& title, const std::string& name) {
@@ -71,10 +131,12 @@ void requireUsable(HWND wnd, const std::string& name) {
 }
 
 void clickAt(HWND wnd, int x, int y) {
+    DWORD thread = threadOf(wnd);
     LPARAM at = MAKELPARAM(x, y);
-    send(wnd, WM_MOUSEMOVE, 0, at, kHandlerWaitMs);
-    send(wnd, WM_LBUTTONDOWN, MK_LBUTTON, at, kHandlerWaitMs);
-    send(wnd, WM_LBUTTONUP, 0, at, kHandlerWaitMs);
+    deliver(wnd, WM_MOUSEMOVE, 0, at);
+    deliver(wnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    deliver(wnd, WM_LBUTTONUP, 0, at);
+    awaitHandled(thread, "click");
 }
 
 void clickCentre(HWND wnd) {
@@ -93,17 +155,19 @@ bool isCombo(HWND wnd) {
 std::vector<std::string> items(HWND wnd) {
     bool list = isList(wnd);
     if (!list && !isCombo(wnd)) fail(kFailed, "the control has no items");
-    LRESULT count = send(wnd, list ? LB_GETCOUNT : CB_GETCOUNT, 0, 0);
+    LRESULT count = ask(wnd, list ? LB_GETCOUNT : CB_GETCOUNT, 0, 0, "for its number of items");
     std::vector<std::string> result;
     for (LRESULT i = 0; i < count; ++i) {
         // Asked in UTF-16: Wine hands the A form of these across processes as wide text.
         LRESULT len = 0;
-        SendMessageTimeoutW(wnd, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, i, 0, SMTO_NORMAL, 5000,
-                            reinterpret_cast<PDWORD_PTR>(&len));
+        if (!SendMessageTimeoutW(wnd, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, i, 0, SMTO_NORMAL, answerWaitMs(),
+                                 reinterpret_cast<PDWORD_PTR>(&len)))
+            noAnswer(wnd, "for the length of an item");
         std::wstring wide(size_t(len > 0 ? len : 0) + 1, L'\0');
         DWORD_PTR ignored = 0;
-        SendMessageTimeoutW(wnd, list ? LB_GETTEXT : CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(wide.data()),
-                            SMTO_NORMAL, 5000, &ignored);
+        if (!SendMessageTimeoutW(wnd, list ? LB_GETTEXT : CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(wide.data()),
+                                 SMTO_NORMAL, answerWaitMs(), &ignored))
+            noAnswer(wnd, "for an item");
         wide.resize(wcslen(wide.c_str()));
         std::string text(wide.size() * 2 + 1, '\0');
         int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), int(wide.size()), text.data(), int(text.size()),
@@ -128,11 +192,11 @@ int itemIndex(HWND wnd, const std::string& item) {
 
 // Lines of our lists are all of one height, so a line's place follows from the first line shown.
 RECT listItemRect(HWND list, int index) {
-    if (index < 0 || index >= send(list, LB_GETCOUNT, 0, 0))
+    if (index < 0 || index >= ask(list, LB_GETCOUNT, 0, 0, "for its number of lines"))
         fail(kFailed, "no line " + std::to_string(index));
-    send(list, LB_SETTOPINDEX, index, 0);
-    int height = int(send(list, LB_GETITEMHEIGHT, 0, 0));
-    int top = int(send(list, LB_GETTOPINDEX, 0, 0));
+    ask(list, LB_SETTOPINDEX, index, 0, "the scroll to the line");
+    int height = int(ask(list, LB_GETITEMHEIGHT, 0, 0, "for its line height"));
+    int top = int(ask(list, LB_GETTOPINDEX, 0, 0, "for its first line shown"));
     RECT client;
     GetClientRect(list, &client);
     return RECT{0, (index - top) * height, client.right, (index - top + 1) * height};
@@ -140,16 +204,16 @@ RECT listItemRect(HWND list, int index) {
 
 // Checked state: a check box answers BM_GETCHECK; a line of a check list keeps it as item data.
 bool checked(HWND wnd, int index) {
-    if (index >= 0) return send(wnd, LB_GETITEMDATA, index, 0) == 1;
-    return send(wnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    if (index >= 0) return ask(wnd, LB_GETITEMDATA, index, 0, "for the line's state") == 1;
+    return ask(wnd, BM_GETCHECK, 0, 0, "for its state") == BST_CHECKED;
 }
 
 void typeChar(HWND wnd, char c) {
     SHORT scan = VkKeyScanA(c);
     UINT vk = scan == -1 ? 0 : LOBYTE(scan);
-    if (vk) send(wnd, WM_KEYDOWN, vk, 1);
-    send(wnd, WM_CHAR, static_cast<unsigned char>(c), 1);
-    if (vk) send(wnd, WM_KEYUP, vk, 0xC0000001);
+    if (vk) deliver(wnd, WM_KEYDOWN, vk, 1);
+    deliver(wnd, WM_CHAR, static_cast<unsigned char>(c), 1);
+    if (vk) deliver(wnd, WM_KEYUP, vk, 0xC0000001);
 }
 
 // Replaces the whole text as a person would: select all, then type (or erase).
@@ -157,10 +221,11 @@ void typeText(HWND wnd, const std::string& text) {
     HWND target = wnd;
     if (isCombo(wnd))
         if (HWND edit = FindWindowExA(wnd, nullptr, "Edit", nullptr)) target = edit;
-    if (className(target) == "Edit") send(target, EM_SETSEL, 0, -1);
+    if (className(target) == "Edit") ask(target, EM_SETSEL, 0, -1, "the selection of its text");
     if (text.empty()) typeChar(target, '\b');
     for (char c : text)
         typeChar(target, c);
+    awaitHandled(threadOf(target), "typing");
 }
 
 UINT keyCode(const std::string& key) {
@@ -176,10 +241,12 @@ UINT keyCode(const std::string& key) {
 }
 
 void pressKey(HWND wnd, UINT vk) {
-    send(wnd, WM_KEYDOWN, vk, 1, kHandlerWaitMs);
+    DWORD thread = threadOf(wnd);
+    deliver(wnd, WM_KEYDOWN, vk, 1);
     if (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_TAB || vk == VK_BACK || vk == VK_SPACE)
-        send(wnd, WM_CHAR, vk, 1, kHandlerWaitMs);
-    send(wnd, WM_KEYUP, vk, 0xC0000001, kHandlerWaitMs);
+        deliver(wnd, WM_CHAR, vk, 1);
+    deliver(wnd, WM_KEYUP, vk, 0xC0000001);
+    awaitHandled(thread, "key");
 }
 
 HWND messageBox() {
@@ -194,6 +261,17 @@ void waitGone(HWND wnd, const std::string& what) {
         if (GetTickCount() - start >= gTimeoutMs) fail(kFailed, what + " did not close");
         Sleep(50);
     }
+}
+
+// After a box or dialog that a handler opened has closed: waits until the window is destroyed
+// (its modal loop has ended) and the handler has gone on to its end or to its next modal window.
+void awaitClosed(HWND wnd, DWORD thread, const std::string& what) {
+    DWORD start = GetTickCount();
+    while (IsWindow(wnd)) {
+        if (GetTickCount() - start >= answerWaitMs()) fail(kFailed, what + " was hidden but never destroyed");
+        Sleep(20);
+    }
+    awaitHandled(thread, "answer to " + what);
 }
 
 void pressDialogButton(HWND dialog, int id, const std::string& label) {
@@ -326,7 +404,7 @@ const std::map<std::string, Command>& commands() {
               GetClientRect(wnd, &r);
               POINT p{r.right / 2, r.bottom / 2};
               if (isList(wnd)) {
-                  if (LRESULT sel = send(wnd, LB_GETCURSEL, 0, 0); sel >= 0) {
+                  if (LRESULT sel = ask(wnd, LB_GETCURSEL, 0, 0, "for its selected line"); sel >= 0) {
                       RECT line = listItemRect(wnd, int(sel));
                       p = POINT{line.left + 24, (line.top + line.bottom) / 2};
                   }
@@ -338,9 +416,11 @@ const std::map<std::string, Command>& commands() {
               ClientToScreen(wnd, &onScreen);
               SetCursorPos(onScreen.x, onScreen.y);
               LPARAM at = MAKELPARAM(p.x, p.y);
-              send(wnd, WM_MOUSEMOVE, 0, at, kHandlerWaitMs);
-              send(wnd, WM_RBUTTONDOWN, MK_RBUTTON, at, kHandlerWaitMs);
-              send(wnd, WM_RBUTTONUP, 0, at, kHandlerWaitMs);
+              DWORD thread = threadOf(wnd);
+              deliver(wnd, WM_MOUSEMOVE, 0, at);
+              deliver(wnd, WM_RBUTTONDOWN, MK_RBUTTON, at);
+              deliver(wnd, WM_RBUTTONUP, 0, at);
+              awaitHandled(thread, "right click");
               return kOk;
           }}},
         {"popup",
@@ -354,11 +434,13 @@ const std::map<std::string, Command>& commands() {
           [](const Args& a) {
               HWND menu = waitFor(gTimeoutMs, [] { return findPopupMenu(); });
               if (!menu) fail(kNotFound, "no popup menu is open");
+              DWORD thread = threadOf(menu);
               // The menu's own keys: the first Down selects the first item it can choose.
               for (int i = 0; i <= std::atoi(a[0].c_str()); ++i)
                   PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 1);
               PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 1);
               waitGone(menu, "the popup menu");
+              awaitHandled(thread, "chosen menu item");
               return kOk;
           }}},
         {"type",
@@ -404,9 +486,10 @@ const std::map<std::string, Command>& commands() {
                   RECT r = listItemRect(wnd, index);
                   clickAt(wnd, r.left + 24, (r.top + r.bottom) / 2);
               } else {
-                  send(wnd, CB_SETCURSEL, index, 0);
-                  send(GetParent(wnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(wnd), CBN_SELCHANGE),
-                       reinterpret_cast<LPARAM>(wnd), kHandlerWaitMs);
+                  ask(wnd, CB_SETCURSEL, index, 0, "the choice of the item");
+                  deliver(GetParent(wnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(wnd), CBN_SELCHANGE),
+                          reinterpret_cast<LPARAM>(wnd));
+                  awaitHandled(threadOf(wnd), "choice");
               }
               return kOk;
           }}},
@@ -416,15 +499,15 @@ const std::map<std::string, Command>& commands() {
               HWND wnd = control(a[0], a[1]);
               requireUsable(wnd, a[1]);
               static const UINT selectCell = RegisterWindowMessageA("VclSelectCell");
-              if (!send(wnd, selectCell, std::atoi(a[2].c_str()), std::atoi(a[3].c_str()), kHandlerWaitMs))
+              if (!ask(wnd, selectCell, std::atoi(a[2].c_str()), std::atoi(a[3].c_str()), "the cell's selection"))
                   fail(kFailed, "cell " + a[2] + "," + a[3] + " cannot be selected");
-              print(windowText(wnd));
+              print(textOf(wnd));
               return kOk;
           }}},
         {"caption",
          {2, 2, "caption TITLE NAME",
           [](const Args& a) {
-              print(windowText(control(a[0], a[1])));
+              print(textOf(control(a[0], a[1])));
               return kOk;
           }}},
         {"text",
@@ -432,10 +515,10 @@ const std::map<std::string, Command>& commands() {
           [](const Args& a) {
               HWND wnd = control(a[0], a[1]);
               if (isList(wnd)) {
-                  LRESULT sel = send(wnd, LB_GETCURSEL, 0, 0);
+                  LRESULT sel = ask(wnd, LB_GETCURSEL, 0, 0, "for its selected line");
                   print(sel >= 0 ? items(wnd)[size_t(sel)] : "");
               } else {
-                  print(windowText(wnd));
+                  print(textOf(wnd));
               }
               return kOk;
           }}},
@@ -473,7 +556,7 @@ const std::map<std::string, Command>& commands() {
          {2, 2, "index TITLE NAME",
           [](const Args& a) {
               HWND wnd = control(a[0], a[1]);
-              print(std::to_string(send(wnd, isList(wnd) ? LB_GETCURSEL : CB_GETCURSEL, 0, 0)));
+              print(std::to_string(ask(wnd, isList(wnd) ? LB_GETCURSEL : CB_GETCURSEL, 0, 0, "for its choice")));
               return kOk;
           }}},
         {"boxtext",
@@ -481,7 +564,7 @@ const std::map<std::string, Command>& commands() {
           [](const Args&) {
               HWND box = messageBox();
               HWND text = dialogItem(box, 0xFFFF);
-              print(text ? windowText(text) : "");
+              print(text ? textOf(text) : "");
               return kOk;
           }}},
         {"boxtype",
@@ -512,8 +595,10 @@ const std::map<std::string, Command>& commands() {
               auto it = kButtons.find(a[0]);
               if (it == kButtons.end()) fail(kUsage, "unknown button " + a[0]);
               HWND box = messageBox();
+              DWORD thread = threadOf(box);
               pressDialogButton(box, it->second, a[0]);
               waitGone(box, "the message box");
+              awaitClosed(box, thread, "the message box");
               return kOk;
           }}},
         {"filetitle",
@@ -522,7 +607,7 @@ const std::map<std::string, Command>& commands() {
               HWND field = nullptr;
               HWND dialog = waitFor(gTimeoutMs, [&] { return findFileDialog(&field); });
               if (!dialog) fail(kNotFound, "no file dialog is open");
-              print(windowText(dialog));
+              print(titleOf(dialog));
               return kOk;
           }}},
         {"file",
@@ -531,7 +616,8 @@ const std::map<std::string, Command>& commands() {
               HWND field = nullptr;
               HWND dialog = waitFor(gTimeoutMs, [&] { return findFileDialog(&field); });
               if (!dialog) fail(kNotFound, "no file dialog is open");
-              send(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(a[0].c_str()));
+              DWORD thread = threadOf(dialog);
+              ask(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(a[0].c_str()), "the file name");
               pressDialogButton(dialog, IDOK, "OK");
               // Done when the dialog closes, or when it asks something (overwrite, missing file).
               HWND done = waitFor(gTimeoutMs, [&]() -> HWND {
@@ -539,7 +625,11 @@ const std::map<std::string, Command>& commands() {
                   return findMessageBox();
               });
               if (!done) fail(kFailed, "the file dialog did not take " + a[0]);
-              if (done != dialog) print("asked");
+              if (done != dialog) {
+                  print("asked");
+              } else {
+                  awaitClosed(dialog, thread, "the file dialog");
+              }
               return kOk;
           }}},
         {"shot", {1, 1, "shot FILE.png", [](const Args& a) { return screenshot(a[0]); }}},
@@ -548,7 +638,9 @@ const std::map<std::string, Command>& commands() {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: vdriver [-t SECONDS] COMMAND ARGS...\ncommands:\n");
+    // "vdriver: " as every failure of the driver's own begins, so that a script tells it from
+    // a driver that never ran.
+    std::fprintf(stderr, "vdriver: usage: vdriver [-t SECONDS] COMMAND ARGS...\ncommands:\n");
     for (const auto& [name, cmd] : commands())
         std::fprintf(stderr, "  %s\n", cmd.usage);
     return kUsage;
