@@ -53,7 +53,10 @@ bool TForm1::IsAdmin() {
 }
 
 std::string languageFile(const std::string& code) {
-    const char* extension = code == "0" ? "svk" : code == "1" ? "cze" : "eng";
+    // The main program's six language codes, in its order.
+    static const char* const extensions[] = {"svk", "cze", "eng", "spa", "ger", "fra"};
+    const char* extension = "eng";
+    if (code.size() == 1 && code[0] >= '0' && code[0] <= '5') extension = extensions[code[0] - '0'];
     return ProgramDir + "\\lang\\manager." + extension;
 }
 

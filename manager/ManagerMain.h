@@ -64,8 +64,9 @@ int StartManager();
 // message), true once the form is created.
 bool CreateManager();
 
-// The language file for the code in the second line of "settings.ini": "0", "1" or "2";
-// any other code takes the English file, the nearest of the three to the main program's others.
+// The language file for the code in the second line of "settings.ini", compared as text: "0" to
+// "5" name the main program's six languages (Slovak, Czech, English, Spanish, German, French);
+// any other text takes the English file.
 std::string languageFile(const std::string& code);
 
 } // namespace manager

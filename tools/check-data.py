@@ -13,8 +13,8 @@
   4.5) on the control colour, on the main picture's work area and menu column and on the two
   dialog pictures, and at least 3 on the disk-test dialog's fixed text brush; the files are what
   data/bits/generate.py makes (only checked when ImageMagick is installed).
-- settings.ini: eleven values in their ranges, line 2 a single digit 0 to 2 for the media
-  manager; databaza.qrv and drives.qrv empty; web.url an Internet shortcut with a URL.
+- settings.ini: eleven values in their ranges, line 2 the language digit alone (the media
+  manager compares the line as text); databaza.qrv and drives.qrv empty; web.url an Internet shortcut with a URL.
 """
 import filecmp
 import os

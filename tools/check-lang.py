@@ -7,8 +7,8 @@
 What it checks, for every file:
   - the bytes decode in the language's code page (Windows-1250 for .svk and .cze, Windows-1252
     for the others) and every line ends with CR LF (no bare LF, no CR inside a line);
-  - line counts: lang.* hold entries 0..291 (292 lines, never more than 300), manager.* exactly
-    20 lines;
+  - line counts: lang.* hold entries 0..291 (292 lines, never more than 300), manager.* (six
+    languages, as the main program) exactly 20 lines;
   - every entry the catalogue lists is non-empty in every language, and its constraints hold
     ("exactly N characters", "trailing blank", "differs from ...", "not shorter than N",
     "one word, no blank");
@@ -25,11 +25,15 @@ What it checks against the program's sources and the help:
   - the help beside the language files (LANGDIR/../help/N.hlp): every text a topic puts in
     quotation marks („...“, “...”, "...", «...») is a caption of that language's files (an
     entry, without a closing colon or "...", or a prefix entry followed by its value), and each
-    topic names the captions of its page's buttons and states (HELP_CAPTIONS) that way.
+    topic names the captions of its page's buttons and states (HELP_CAPTIONS) that way;
+  - the help against the pages as the code lays them out (shell/PageTable.cpp, shell/Help.cpp,
+    shell/Form1.cpp): a page's topic names the browse icons its page shows and no other, and the
+    captions of its page's option boxes; an option box is spoken of only in the list item that
+    describes it; a text that speaks of the ? icon (an entry or a paragraph of the help) names
+    the pages the icon opens no topic on.
 Over-long captions (the catalogue's "fits N") are listed as notes, not faults.
 """
 import filecmp
-import functools
 import os
 import re
 import shutil
@@ -43,7 +47,7 @@ GENERATOR = os.path.join(ROOT, "data", "lang", "generate.py")
 CODE_PAGES = {"svk": "cp1250", "cze": "cp1250", "eng": "cp1252",
               "spa": "cp1252", "ger": "cp1252", "fra": "cp1252"}
 MAIN = ["svk", "cze", "eng", "spa", "ger", "fra"]
-MANAGER = ["svk", "cze", "eng"]
+MANAGER = MAIN
 MAIN_LINES = 292
 MAIN_MAX_LINES = 300
 MANAGER_LINES = 20
@@ -64,8 +68,8 @@ HELP_LANGS = MAIN
 HELP_CAPTIONS = {
     "Introduction": [37, 47, 38],
     "EditMenu": [33, 34, 35, 190, 36, 37, 47, 38],
-    "HelpMenu": [80, 43, 44, 209, 210, 201, 202],
-    "UserInterface": [33, 34, 190, 36, 38],
+    "HelpMenu": [80, 43, 44, 209, 210, 201, 202, 52],
+    "UserInterface": [33, 34, 190, 36, 38, 52],
     "FinishC": [69, 70, 71, 72, 73, 74, 75, 76],
     "Damaged": [89, 90, 91, 126, 128],
     "Format": [28],
@@ -73,9 +77,35 @@ HELP_CAPTIONS = {
     "Image": [142, 143, 36, 37, 47, 38],
     "Nastavenia": [60, 61, 27],
     "Nastavenia2": [27],
-    "Nastavenia3": [94, 27],
+    # The MP3 values are stored when another tab is chosen or the settings are saved: the topic
+    # names the tabs and the button that do it.
+    "Nastavenia3": [94, 27, 192, 191],
     "SecureDelete": [151],
 }
+# The word a language uses for a thing that has one word throughout ("says WORD" in the
+# catalogue): a lowercase stem each text that says it holds.
+SAYS = {
+    "tick": {"svk": "začiark", "cze": "zaškrt", "eng": "tick", "spa": "marc", "ger": "kreuz", "fra": "coch"},
+}
+# What the help checks read from the program's code: the page table, the help icon's topics and
+# the captions' entries.
+PAGE_TABLE = os.path.join("shell", "PageTable.cpp")
+HELP_ICON = os.path.join("shell", "Help.cpp")
+CAPTION_ROWS = os.path.join("shell", "Form1.cpp")
+# A page the help icon opens no topic on still has its topic, reached from the contents.
+TOPIC_WITHOUT_ICON = {"SpeedButton10": "SecureDelete"}
+# The two browse icons as the help names them, by their pictures (open.bmp, a folder; save.bmp,
+# a floppy disk): a pattern per language, matched in lower case.
+ICON_WORDS = {
+    "Image3": ("the folder icon", {"svk": r"ikon\w* priečink", "cze": r"ikon\w* složk", "eng": r"folder icon",
+                                   "spa": r"icono de carpeta", "ger": r"ordnersymbol", "fra": r"icône de dossier"}),
+    "Image4": ("the disk icon", {"svk": r"ikon\w* disket", "cze": r"ikon\w* disket", "eng": r"disk icon",
+                                 "spa": r"icono del? dis(?:co|quete)", "ger": r"diskettensymbol",
+                                 "fra": r"icône de disquette"}),
+}
+# The ? icon standing for itself in a text: alone, before a word in lower case (a question mark
+# that ends a question stands after a word, or before a capital in French).
+HELP_ICON_MARK = re.compile(r"(?:^|(?<=\s))\?\s+(\w)")
 # Captions the program writes itself in every language (the MP3 tab's check box).
 FIXED_CAPTIONS = {"stereo"}
 QUOTES = [re.compile(p) for p in (r"\u201e([^\u201c\u201d\n]+)\u201c", r"\u201c([^\u201d\n]+)\u201d",
@@ -133,21 +163,100 @@ def decode(lines, code_page, path, errors):
     return texts
 
 
-@functools.lru_cache(maxsize=None)
+_widths = {}
+
+
+def text_widths(texts):
+    """The widths in pixels of lines of text, measured in one run of ImageMagick; None for all
+    when they cannot be measured."""
+    def shown(text):
+        text = text.replace("\\", "\\\\").replace("%", "%%")
+        return "\\" + text if text.startswith("@") else text
+
+    wanted = [t for t in dict.fromkeys(texts) if t not in _widths]
+    if wanted:
+        try:
+            out = subprocess.run(["convert", "-font", ROOM_FONT, "-pointsize", str(ROOM_PIXELS)] +
+                                 [f"label:{shown(t)}" for t in wanted] + ["-format", "%w\n", "info:"],
+                                 capture_output=True, text=True, check=True)
+            widths = [int(w) for w in out.stdout.split()]
+        except (OSError, ValueError, subprocess.CalledProcessError):
+            return None
+        if len(widths) != len(wanted):
+            return None
+        _widths.update(zip(wanted, widths))
+    return [_widths[t] for t in texts]
+
+
 def text_width(text):
     """The width in pixels of one line of text, or None when it cannot be measured."""
-    shown = text.replace("\\", "\\\\").replace("%", "%%")
-    if shown.startswith("@"):
-        shown = "\\" + shown
+    widths = text_widths([text])
+    return widths[0] if widths else None
+
+
+def text_height(text):
+    """The height in pixels of one line of text, or None when it cannot be measured."""
     try:
-        out = subprocess.run(["convert", "-font", ROOM_FONT, "-pointsize", str(ROOM_PIXELS), f"label:{shown}",
-                              "-format", "%w", "info:"], capture_output=True, text=True, check=True)
+        out = subprocess.run(["convert", "-font", ROOM_FONT, "-pointsize", str(ROOM_PIXELS), f"label:{text}",
+                              "-format", "%h", "info:"], capture_output=True, text=True, check=True)
         return int(out.stdout.strip())
     except (OSError, ValueError, subprocess.CalledProcessError):
         return None
 
 
-def check_constraints(entries, table, name, errors, notes):
+def wrapped_lines(text, width):
+    """The lines a word-wrapping label of `width` pixels breaks the text into (at blanks, as
+    the system's word break does), or None when the text cannot be measured. The words are
+    measured once and laid out by their widths; each line is then measured whole, and a line
+    that came out wider than the label gives its last word to the next line."""
+    words = [w for w in text.split(" ") if w]
+    measured = text_widths(words + ["x x", "xx"])
+    if measured is None:
+        return None
+    space = measured[-2] - measured[-1]
+    word_width = dict(zip(words, measured))
+    lines, line, used = [], [], 0
+    for word in words:
+        extra = word_width[word] + (space if line else 0)
+        if line and used + extra > width:
+            lines.append(line)
+            line, used = [], 0
+            extra = word_width[word]
+        line.append(word)
+        used += extra
+    lines.append(line)
+    for _ in range(len(words)):
+        whole = text_widths([" ".join(l) for l in lines])
+        if whole is None:
+            return None
+        wide = next((i for i, w in enumerate(whole) if w > width and len(lines[i]) > 1), None)
+        if wide is None:
+            break
+        moved = lines[wide].pop()
+        if wide + 1 == len(lines):
+            lines.append([])
+        lines[wide + 1].insert(0, moved)
+    return [" ".join(l) for l in lines]
+
+
+_line_height = []
+
+
+def check_wrap(text, width, height, where, errors):
+    if not os.path.exists(ROOM_FONT):
+        errors.append(f"{where}: its lines cannot be measured (ImageMagick and {ROOM_FONT} are needed)")
+        return
+    if not _line_height:
+        _line_height.append(text_height("Ag"))
+    lines, line_height = wrapped_lines(text, width), _line_height[0]
+    if lines is None or line_height is None:
+        errors.append(f"{where}: its lines cannot be measured (ImageMagick and {ROOM_FONT} are needed)")
+    elif len(lines) * line_height > height:
+        errors.append(f"{where} takes {len(lines)} lines of {line_height} pixels, its room is {width} x {height}: "
+                      f"{text!r}")
+
+
+def check_constraints(entries, table, name, errors, notes, lang=None):
     for k, rule in table.items():
         text = entries.get(k, "")
         where = f"{name}: entry {k}"
@@ -178,6 +287,21 @@ def check_constraints(entries, table, name, errors, notes):
                 errors.append(f"{where}: its width cannot be measured (ImageMagick and {ROOM_FONT} are needed)")
             elif width > int(m.group(1)):
                 errors.append(f"{where} is {width} pixels wide, its room is {m.group(1)}: {text!r}")
+        m = re.search(r"wraps in (\d+) x (\d+) pixels", rule)
+        if m:
+            check_wrap(text, int(m.group(1)), int(m.group(2)), where, errors)
+        m = re.search(r"names entr(?:y|ies) ([\d ,to]+)", rule)
+        if m:
+            for other in parse_numbers(m.group(1)):
+                named = entries.get(other, "").strip()
+                if named and named.lower() not in text.lower():
+                    errors.append(f"{where} does not name entry {other} by its text {named!r}: {text!r}")
+        for word in re.findall(r"says (\w+)", rule):
+            stem = SAYS.get(word, {}).get(lang)
+            if lang and stem is None:
+                errors.append(f"{where}: the check knows no word for \"{word}\" in {lang}")
+            elif stem and stem not in text.lower():
+                errors.append(f"{where} does not say \"{word}\" ({stem}...): {text!r}")
         m = re.search(r"fits (\d+)", rule)
         if m and len(text) > int(m.group(1)):
             notes.append(f"{where} ({len(text)} > {m.group(1)}) is shown in the small font: {text!r}")
@@ -328,11 +452,116 @@ def read_help(path, code_page):
     return {k: "\n".join(v) for k, v in topics.items()}
 
 
+def read_pages(code_root, errors):
+    """What the help checks need of the pages, from the program's code: {topic: (controls its page
+    shows, box caption entries shown)}, the caption entries of all option boxes, and the menu
+    caption entries of the pages the help icon opens no topic on."""
+    def source(rel):
+        with open(os.path.join(code_root, rel), encoding="utf-8") as f:
+            return f.read()
+
+    table, icon, captions = source(PAGE_TABLE), source(HELP_ICON), source(CAPTION_ROWS)
+    shown = {}
+    for m in re.finditer(r"const Row (\w+)\[\] = \{(.*?)\n\};", table, re.S):
+        controls = set()
+        for row in m.group(2).split("{.control = of<&TForm1::")[1:]:
+            name = re.match(r"\w+", row).group(0)
+            if ".shown = Hide" not in row:
+                controls.add(name)
+        shown[m.group(1)] = controls
+    m = re.search(r"const Page PageTable\[\] = \{(.*?)\n\};", table, re.S)
+    pages = re.findall(r"\{&F::(\w+), (\w+)", m.group(1)) if m else []
+    topics = dict(re.findall(r"\{(\w+)->caption\(\), \"(\w+)\"\}", icon))
+    with_topics = set(topics) | set(re.findall(r"titleIs\(\*this, (\w+)->caption\(\)\)", icon))
+    entry_of = {name: int(k) for name, k in re.findall(r"\{(\w+), (\d+), \d+\}", captions)}
+    boxes = {name: k for name, k in entry_of.items() if name.lower().startswith("checkbox")}
+    if not pages or not topics or not boxes:
+        errors.append(f"the pages cannot be read from {PAGE_TABLE}, {HELP_ICON} and {CAPTION_ROWS}")
+        return {}, set(), []
+    layout, without = {}, []
+    for button, rows in pages:
+        topic = topics.get(button) or TOPIC_WITHOUT_ICON.get(button)
+        if button not in with_topics:
+            if button not in entry_of:
+                errors.append(f"{CAPTION_ROWS}: no caption entry for the menu button {button}")
+            else:
+                without.append(entry_of[button])
+        if topic and rows in shown:
+            layout[topic] = (shown[rows], [boxes[c] for c in sorted(shown[rows]) if c in boxes])
+    return layout, set(boxes.values()), without
+
+
+def help_blocks(body):
+    """The paragraphs and list items of a topic's body, in order, each as one text."""
+    blocks, paragraph = [], []
+    for line in body.split("\n") + [""]:
+        if line.startswith("- ") or not line.strip():
+            if paragraph:
+                blocks.append(" ".join(paragraph))
+                paragraph = []
+            if line.startswith("- "):
+                blocks.append(line)
+        else:
+            paragraph.append(line)
+    return blocks
+
+
+def speaks_of_help_icon(text):
+    return any(m.group(1).islower() for m in HELP_ICON_MARK.finditer(text))
+
+
+def check_pages_help(path, ext, topics, entries, layout, box_entries, without, errors):
+    """The help of one language against the pages as the code lays them out."""
+    box_captions = {entries.get(k, "").strip() for k in box_entries} - {""}
+    for topic, body in topics.items():
+        blocks = help_blocks(body)
+        low = body.lower()
+        if topic in layout:
+            controls, boxes = layout[topic]
+            for icon, (what, patterns) in ICON_WORDS.items():
+                named = re.search(patterns[ext], low) is not None
+                if named and icon not in controls:
+                    errors.append(f"{path}: topic {topic} names {what} ({icon}), which its page does not show")
+                elif icon in controls and not named:
+                    errors.append(f"{path}: topic {topic} does not name {what} ({icon}) that its page shows")
+            names = quoted(body)
+            for k in boxes:
+                caption = entries.get(k, "").strip()
+                if caption and caption not in names:
+                    errors.append(f"{path}: topic {topic} does not name its page's option box {k} by its caption "
+                                  f"\"{caption}\" (in quotation marks)")
+        # An option box is described in one place: the list item that begins with it (or with the
+        # boxes it works like).
+        for block in blocks:
+            names = quoted(block)
+            for caption in box_captions & set(names):
+                if not block.startswith("- ") or names[0] not in box_captions:
+                    errors.append(f"{path}: topic {topic} speaks of the option \"{caption}\" outside the list item "
+                                  f"that describes it: {block[:60]!r}...")
+        for block in blocks:
+            if speaks_of_help_icon(block):
+                check_names_pages_without_icon(f"{path}: topic {topic}", block, entries, without, errors)
+
+
+def check_names_pages_without_icon(where, text, entries, without, errors):
+    for k in without:
+        caption = entries.get(k, "").strip()
+        if caption and caption.lower() not in text.lower():
+            errors.append(f"{where} speaks of the ? icon but does not name the page \"{caption}\", "
+                          f"where the icon opens no topic: {text[:60]!r}...")
+
+
 def quoted(text):
     return [m.group(1).strip() for q in QUOTES for m in q.finditer(text)]
 
 
-def check_help(langdir, entries_of, errors):
+def check_help(langdir, entries_of, errors, code_root=ROOT):
+    layout, box_entries, without = read_pages(code_root, errors)
+    for ext in MAIN:
+        path = os.path.join(langdir, f"lang.{ext}")
+        for k, text in entries_of.get(ext, {}).items():
+            if speaks_of_help_icon(text):
+                check_names_pages_without_icon(f"{path}: entry {k}", text, entries_of[ext], without, errors)
     helpdir = os.path.join(os.path.dirname(os.path.abspath(langdir)), "help")
     for n, ext in enumerate(HELP_LANGS):
         path = os.path.join(helpdir, f"{n}.hlp")
@@ -351,6 +580,7 @@ def check_help(langdir, entries_of, errors):
                 caption = entries_of[ext].get(k, "").strip()
                 if caption and caption not in names:
                     errors.append(f"{path}: topic {topic} does not name entry {k} by its caption \"{caption}\" (in quotation marks)")
+        check_pages_help(path, ext, topics, entries_of[ext], layout, box_entries, without, errors)
 
 
 def check(langdir, compare_generated=True, catalogue=CATALOGUE, code_root=ROOT):
@@ -373,13 +603,13 @@ def check(langdir, compare_generated=True, catalogue=CATALOGUE, code_root=ROOT):
                 errors.append(f"{path}: {len(texts)} lines, expected {count}")
             entries = {first + i: t for i, t in enumerate(texts)}
             entries_of[ext if kind == "lang" else f"manager.{ext}"] = entries
-            check_constraints(entries, tables[kind], path, errors, notes)
+            check_constraints(entries, tables[kind], path, errors, notes, ext)
             if kind == "lang":
                 check_filters(entries, path, errors)
                 check_menu(entries, path, errors)
                 check_lists(entries, path, errors)
     check_code(code_root, tables, errors)
-    check_help(langdir, entries_of, errors)
+    check_help(langdir, entries_of, errors, code_root)
     if compare_generated:
         check_generated(langdir, errors)
     return errors, notes
@@ -421,17 +651,44 @@ def self_test():
         ("lang.ger", set_line(144, "Laufwerk in eine Abbilddatei kopieren".encode("cp1252")),
          "its room is 150"),
     ]
+    def swap(old, new, code_page="cp1252"):
+        return lambda d: d.replace(old.encode(code_page), new.encode(code_page))
+
     # The help beside the language files: a caption that is not the button's, a button not named.
     cases += [
-        ("../help/5.hlp", lambda d: d.replace("« Reprendre » reprend".encode("cp1252"),
-                                              "« Continuer » reprend".encode("cp1252")),
+        ("../help/5.hlp", swap("« Reprendre » reprend", "« Continuer » reprend"),
          'quotes "Continuer", which is no caption of lang.fra'),
-        ("../help/5.hlp", lambda d: d.replace("« Reprendre » reprend".encode("cp1252"),
-                                              "Continuer reprend".encode("cp1252")),
+        ("../help/5.hlp", swap("« Reprendre » reprend", "Continuer reprend"),
          'topic FinishC does not name entry 74 by its caption "Reprendre"'),
-        ("../help/4.hlp", lambda d: d.replace("„Disk in Datei“".encode("cp1252"),
-                                              "„Laufwerk in Datei“".encode("cp1252")),
-         'topic Image does not name entry 142'),
+        ("../help/4.hlp", swap("„Disk in Datei“", "„Laufwerk in Datei“"), 'topic Image does not name entry 142'),
+        ("../help/5.hlp", swap(" et appuyez sur « Choisir », ou tapez le chemin. Les pistes",
+                               ", ou tapez le chemin. Les pistes"),
+         'topic HelpMenu does not name entry 52'),
+        # The help against the pages: an icon the page does not show, one it shows left out, the
+        # ? icon's page without a topic, an option spoken of away from its item or not at all.
+        ("../help/2.hlp", swap("press the disk icon beside the field", "press the folder icon beside the field"),
+         "topic UserInterface names the folder icon (Image3), which its page does not show"),
+        ("../help/1.hlp", swap("stiskněte ikonu diskety vedle pole", "napište cestu vedle pole", "cp1250"),
+         "topic UserInterface does not name the disk icon (Image4)"),
+        ("../help/0.hlp", swap(" (na stránke Bezpečne zmazať neurobí nič: stlačte „Pomocník“ a vyberte jej tému)", "",
+                               "cp1250"),
+         'topic Introduction speaks of the ? icon but does not name the page "Bezpečne zmazať"'),
+        ("../help/4.hlp", swap("als ob ihr Ende nicht lesbar wäre.",
+                               "als ob ihr Ende nicht lesbar wäre. Ist „Danach ausschalten“ angekreuzt, wird der "
+                               "Computer auch ausgeschaltet, wenn Sie „Stopp“ drücken."),
+         'topic EditMenu speaks of the option "Danach ausschalten" outside the list item'),
+        ("../help/3.hlp", swap("- «Prioridad baja al copiar» y «Apagar al terminar»", "- «Apagar al terminar»"),
+         "topic Image does not name its page's option box 34"),
+        ("../help/2.hlp", swap(' ("General" or "Copying")', ""), "topic Nastavenia3 does not name entry 192"),
+        # The entries' wording: the ? icon, one word for ticking, the save buttons told apart.
+        ("lang.eng", set_line(2, b"Choose a function in the menu on the left. The ? icon at the top right explains the page."),
+         'entry 2 speaks of the ? icon but does not name the page "Secure delete"'),
+        ("lang.svk", set_line(43, "Kopírovať vybrané stopy".encode("cp1250")), 'entry 43 does not say "tick"'),
+        ("lang.ger", set_line(209, b"Alle Titel markieren"), 'entry 209 does not say "tick"'),
+        ("lang.fra", set_line(75, b"Enregistrer"), "entry 75 equals entry 27"),
+        ("lang.fra", swap("appuyez sur Enreg. chemins.", "appuyez sur Enregistrer."), "entry 280 does not name entry 75"),
+        ("lang.ger", set_line(2, " ".join(["Wählen Sie links im Menü eine Funktion."] * 7).encode("cp1252")),
+         "its room is 206 x 90"),
     ]
     # The code against the catalogue: an entry the code reads that has no row.
     code_cases = [
@@ -445,6 +702,14 @@ def self_test():
          "reads entry 277 of lang.*"),
         ("manager/ManagerMain.cpp", lambda text: text.replace("LangTexts[4]", "LangTexts[7]"),
          "reads entry 7 of manager.*"),
+        # The help against the pages as the code lays them out.
+        ("shell/PageTable.cpp", lambda text: text.replace(
+            "    {.control = of<&TForm1::Image4>, .left = 400, .top = 169, .hint = Lang(218)},\n", ""),
+         "topic UserInterface names the disk icon (Image4), which its page does not show"),
+        ("shell/Help.cpp", lambda text: text.replace('{SpeedButton8->caption(), "Image"},', ""),
+         'speaks of the ? icon but does not name the page "Disk image"'),
+        ("shell/Form1.cpp", lambda text: text.replace("{checkbox6, 190, 20}", "{checkbox6, 35, 20}"),
+         "topic Image does not name its page's option box 35"),
     ]
     failed = 0
 

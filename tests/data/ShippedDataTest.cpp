@@ -44,7 +44,7 @@ class ShippedData : public ShellFixture {
             files.addFile(Dir + "\\" + name, hostFile(name));
         for (const char* ext : Exts)
             files.addFile(Dir + "\\lang\\lang." + ext, hostFile(std::string("lang/lang.") + ext));
-        for (const char* ext : {"svk", "cze", "eng"})
+        for (const char* ext : Exts)
             files.addFile(Dir + "\\lang\\manager." + ext, hostFile(std::string("lang/manager.") + ext));
         for (const char* scheme : Schemes) {
             for (const char* role : {"back", "minimize", "close", "open", "save", "help", "smback", "id3back"}) {

@@ -5,6 +5,8 @@
 #   after it the main window comes up and its activation starts the media manager.
 # - The media manager started with C:\windows\system32 as its current folder (as at logon, with
 #   the Run value naming it) starts a working zorvik from its start and explore items.
+# - The media manager started with the language line 3 shows its Spanish texts: its menu is
+#   photographed, and the explore item's message is the one of its Spanish file.
 # - The disk-test dialog opened a second time shows the background picture where the first
 #   opening's status text stood (compared pixel for pixel with the picture file).
 # Every wait is on a condition with a 60 s deadline. Screenshots go to $VELMORA_SHOT_DIR.
@@ -31,11 +33,16 @@ dialog_runs() { vd_value -t 0 enabled "$title" Form1 2>/dev/null && [ "$vd_value
 tray_window() { xdotool search --onlyvisible --name "Wine System Tray" 2>/dev/null | head -1; }
 tray_shown() { [ -n "$(tray_window)" ]; }
 # Opens the media manager's menu at its icon (the icon sits at the left of the window's client
-# area, below its caption) and chooses item N.
-manager_menu() { # manager_menu N
+# area, below its caption).
+open_manager_menu() {
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$(tray_window)")"
   xdotool mousemove $((X + 13)) $((Y + HEIGHT - 12)) click 3
+  vd -t "$deadline" popup || fail "the media manager's menu did not open"
+}
+# Opens the menu and chooses item N.
+manager_menu() { # manager_menu N
+  open_manager_menu
   vd -t "$deadline" menu "$1" || fail "no item $1 in the media manager's menu"
 }
 # Ends the running media manager through its close item.
@@ -114,6 +121,28 @@ wait "$manager" 2>/dev/null || true
 manager=
 expect "exit code of the media manager" "$(cat "$VELMORA_SCRATCH/manager-exit" 2>/dev/null)" 0
 $WINE reg delete "$run_key" /v "Velmora 3 (media manager)" /f >/dev/null 2>&1 || true
+
+# ---- the media manager speaks the language of the settings: Spanish -------------------------
+# Its menu is photographed open; the explore item, chosen while zorvik runs, shows the message of
+# its Spanish file.
+setting 1 3
+start_zorvik
+until_true main_on_screen || fail "no main window in Spanish"
+(cd "$prog" && $WINE norvane.exe >/dev/null 2>&1) &
+manager=$!
+until_true tray_shown || fail "no icon of the media manager in Spanish"
+open_manager_menu
+shoot manager-menu-spa
+vd -t "$deadline" menu 1 || fail "no explore item in the Spanish menu"
+expect "the explore item's message in Spanish" "$(wait_box | tr -d '\r')" \
+  "$(sed -n 5p "$prog/lang/manager.spa" | tr -d '\r')"
+vd press OK || fail "could not press OK on the media manager's message"
+end_manager
+until_true eval '! kill -0 $manager' || fail "the media manager's process did not end"
+wait "$manager" 2>/dev/null || true
+manager=
+end_zorvik
+setting 1 2
 
 # ---- the disk-test dialog opened again shows nothing of the last opening ---------------------
 dialog=$(lang 51)

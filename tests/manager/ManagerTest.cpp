@@ -13,13 +13,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 
 namespace {
 
 const std::string Dir = "C:\\Velmora";
 const std::string RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const std::string Name = "Velmora 3 (media manager)";
+
+// The language files in the order of the language codes 0 to 5.
+const char* const Exts[] = {"svk", "cze", "eng", "spa", "ger", "fra"};
 
 std::string lines(const std::string& prefix, int count) {
     std::string text;
@@ -49,7 +55,7 @@ class ManagerTest : public ::testing::Test {
     }
     void addProgramFolder(const std::string& dir) {
         files.addFile(dir + "\\settings.ini", "0\r\n0\r\n0\r\n");
-        for (const char* ext : {"svk", "cze", "eng"})
+        for (const char* ext : Exts)
             files.addFile(dir + "\\lang\\manager." + ext, lines(ext, 20));
     }
     // A fresh application and process for the next start in the same test.
@@ -151,8 +157,9 @@ TEST_F(ManagerTest, TheSecondLineOfTheSettingsChoosesTheLanguageFile) {
         const char* settings;
         const char* title;
     } cases[] = {
-        {"0\r\n0\r\n", "svk 1"}, {"0\r\n1\r\n", "cze 1"},  {"0\r\n2\r\n", "eng 1"}, {"3\r\n1\r\n", "cze 1"},
-        {"0\r\n4\r\n", "eng 1"}, {"0\r\n 1\r\n", "eng 1"}, {"0\r\n", "eng 1"},
+        {"0\r\n0\r\n", "svk 1"},  {"0\r\n1\r\n", "cze 1"},  {"0\r\n2\r\n", "eng 1"},  {"3\r\n1\r\n", "cze 1"},
+        {"0\r\n3\r\n", "spa 1"},  {"0\r\n4\r\n", "ger 1"},  {"0\r\n5\r\n", "fra 1"},  {"0\r\n6\r\n", "eng 1"},
+        {"0\r\n45\r\n", "eng 1"}, {"0\r\n 1\r\n", "eng 1"}, {"0\r\n4 \r\n", "eng 1"}, {"0\r\n", "eng 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.settings));
@@ -335,6 +342,47 @@ TEST_F(ManagerTest, TheExploreItemStartsNothingWhileTheMainProgramRuns) {
     EXPECT_EQ(backend.shellCalls()[0].file, Dir + "\\zorvik.exe");
     EXPECT_EQ(backend.shellCalls()[0].parameters, "explore");
     EXPECT_EQ(backend.shellCalls()[0].showCommand, 0);
+}
+
+// The shipped language files (data/lang/manager.*) through the real start-up: each of the main
+// program's six language codes gives the media manager its own texts, in the title, the menu
+// and the message of the explore item.
+TEST_F(ManagerTest, EachLanguageCodeShowsItsShippedTexts) {
+    std::vector<std::vector<std::string>> shipped;
+    for (const char* ext : Exts) {
+        std::ifstream in(std::string(VELMORA_DATA_DIR) + "/lang/manager." + ext, std::ios::binary);
+        ASSERT_TRUE(in) << "data/lang/manager." << ext << " is missing";
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        files.addFile(Dir + "\\lang\\manager." + ext, bytes);
+        std::vector<std::string> entries;
+        std::istringstream text(bytes);
+        for (std::string line; std::getline(text, line);)
+            entries.push_back(line.substr(0, line.find('\r')));
+        ASSERT_EQ(entries.size(), 20u) << ext;
+        shipped.push_back(entries);
+    }
+    messages.addWindow("Velmora 3.1"); // the explore item then shows its message
+    for (int code = 0; code < 6; ++code) {
+        SCOPED_TRACE(Exts[code]);
+        const std::vector<std::string>& own = shipped[static_cast<std::size_t>(code)];
+        files.addFile(Dir + "\\settings.ini", "0\r\n" + std::to_string(code) + "\r\n");
+        restart();
+        auto* form = start();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(app->title(), own[0]);
+        const std::vector<std::string> menu = menuCaptions(*form);
+        EXPECT_EQ(menu, (std::vector<std::string>{own[3], own[2], own[1]}));
+        for (const std::string& caption : menu)
+            EXPECT_FALSE(caption.empty());
+        // Every language but English has texts of its own, not the English fallback.
+        if (code != 2) {
+            EXPECT_NE(menu, (std::vector<std::string>{shipped[2][3], shipped[2][2], shipped[2][1]}));
+        }
+        backend.answerPopup("ExploreItem");
+        messages.send(form->handle(), manager::TrayCallbackMsg, 0, 0x201);
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{own[4]});
+        EXPECT_FALSE(own[4].empty());
+    }
 }
 
 TEST_F(ManagerTest, MinimisingHidesTheFormAndTheCloseItemEndsWithTheIconRemoved) {
