@@ -45,7 +45,8 @@ hunt() {
 for ((i = 0; i < jobs; i++)); do hunt "$i" & done
 wait
 
-ran=$(cat "$out"/passed.* 2>/dev/null | awk '{s += $1} END {print s + 0}')
+# No hunter may have kept a passing count (each found a failure): that is no error of the count.
+ran=$({ cat "$out"/passed.* 2>/dev/null || true; } | awk '{s += $1} END {print s + 0}')
 if ls "$out"/failures.* >/dev/null 2>&1; then
   cat "$out"/failures.*
   echo "fuzz-jobs: $(grep -c '^seed ' "$out"/failures.* | awk -F: '{s += $2} END {print s}') failing sequence(s) found in $minutes minute(s)"
