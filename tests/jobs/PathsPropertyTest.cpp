@@ -18,6 +18,8 @@
 #include "engines/CopyJob.h"
 #include "engines/CurrentDriveInfo.h"
 #include "engines/DriveRecord.h"
+#include "engines/Sides.h"
+#include "engines/Texts.h"
 #include "engines/TypedFile.h"
 #include "os/Seam.h"
 #include "tests/shell/ShellFixture.h"
@@ -165,6 +167,10 @@ class World : public shell_test::ShellFixture {
         form->Show();
         form->FormActivate(form);
         backend.clearRecords();
+        // The questions that name a medium show what they name, so that an answer can be read
+        // as agreeing to that medium.
+        app::LangTexts[engines::text::AskWriteOntoMedium] = "svk 283 %1 %2 %3 %4";
+        app::LangTexts[engines::text::AskOtherMediumSize] = "svk 288 %1 %2 %3";
         block_ = app::ReadBuffer.size();
 
         // The media: C: holds the program and the user's folders, E: and A: are media to rescue,
@@ -485,6 +491,12 @@ class World : public shell_test::ShellFixture {
             return;
         case Kind::Continue: return resume();
         case Kind::Move:
+            // The program's own folder lies on C:: a whole-medium move of C:, under its letter or
+            // another that stands for a folder of it, takes the job list and settings away with
+            // the rest, which the rules here do not follow.
+            if (shown() == Kind::MediumPage && !form->CheckBox1->checked() &&
+                engines::LiesOnDrive(std::string{form->DriveComboBox1->drive(), ':', '\\'}, 'C'))
+                return;
             if (form->CheckBox1->acceptsInput()) vcl::headless::click(*form->CheckBox1);
             return;
         case Kind::Watch: return watch();
