@@ -207,4 +207,4 @@ wait_exit "$zorvik" "the close icon did not end the program"
 expect "drive E:'s raw device after the program ended" "$(digest "$E")" "$e_before"
 cmp -s "$VELMORA_SCRATCH/stored.qrv" "$prog/databaza.qrv" || fail "the job list changed by the program's end"
 echo "screenshots in $shots"
-[ "$failures" = 0 ]
+all_passed
