@@ -124,6 +124,9 @@ void CopyJobs::stopAndStore() {
         if (store) storeJob();
         window_.start->setEnabled(true);
         window_.pause->setEnabled(false);
+        // The worker's end steps, which it never ran, put the caption back: else the next job
+        // would begin paused.
+        window_.pause->setCaption(LangTexts[text::Pause]);
         window_.watcher->setEnabled(false);
         window_.unlockMenu();
         return;
@@ -379,8 +382,12 @@ void CopyJobs::powerOffOption(const TCopyJob& job) {
 
 void CopyJobs::reportFailure(const TCopyJob& job, int textIndex, const std::string& reason) {
     vcl::Synchronize([&] {
-        // A stop that came while the worker was failing has stored the job by now; its menu.
-        if (handBack(job)) window_.unlockMenu();
+        // A stop that came while the worker was failing has stored the job by now; its menu,
+        // and the caption the end steps would have put back.
+        if (handBack(job)) {
+            window_.pause->setCaption(LangTexts[text::Pause]);
+            window_.unlockMenu();
+        }
     });
     std::string message = LangTexts[textIndex] + "\r\r" + reason;
     vcl::Queue([message] { vcl::MessageDlg(message, vcl::mtError, {vcl::mbOK}); });

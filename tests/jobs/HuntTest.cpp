@@ -170,3 +170,26 @@ TEST_F(Hunt, AnImageResumedIntoAShorterImageLeavesNoHole) {
         << "sectors 10 to 63 are the drive's, not a hole";
     EXPECT_EQ(image, driveBytes(driveE(), 0, 100 * SectorBytes));
 }
+
+// A worker that could not go on, then pause and stop: the stop puts the pause button's caption
+// back as the worker's end steps would have, so the next job does not begin paused.
+TEST_F(Hunt, AStopAfterAFailedPausedWorkerLeavesTheNextJobRunning) {
+    files.addFile("C:\\data\\src.bin", patterned(4096, 21));
+    files.setFreeSpace(0);
+    open(form->SpeedButton1);
+    form->Edit1->setText("C:\\data\\src.bin");
+    form->Edit2->setText("C:\\out\\dst.bin");
+    ASSERT_TRUE(form->SpeedButton13->handleClick());
+    finish(); // the first write finds the disk full: the worker has ended, the window runs on
+    ASSERT_TRUE(form->SpeedButton14->enabled());
+    ASSERT_TRUE(form->SpeedButton14->handleClick()); // pause
+    ASSERT_EQ(form->SpeedButton14->caption(), langText(engines::text::Continue));
+    files.setFreeSpace(std::nullopt);
+    ASSERT_TRUE(form->SpeedButton15->handleClick());
+    EXPECT_EQ(form->SpeedButton14->caption(), langText(engines::text::Pause));
+    backend.clearRecords();
+    backend.answerMessages({vcl::mrYes}); // the target exists
+    ASSERT_TRUE(form->SpeedButton13->handleClick());
+    finish();
+    EXPECT_EQ(files.contents("C:\\out\\dst.bin"), patterned(4096, 21)) << "the next job ran to its end";
+}
