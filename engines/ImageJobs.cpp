@@ -168,11 +168,10 @@ bool ImageJobs::confirmMediumToWrite(char letter) {
     return go;
 }
 
-// The image file named in Edit2, resolved once: false (after the message) when it is longer
+// The image file named in Edit2, as resolved: false (after the message) when it is longer
 // than the job can hold or lies on the drive itself, under any of its names (its letter, a
 // SUBST or mapped letter, a relative name).
-bool ImageJobs::resolveImageFile(char drive, std::string& path) {
-    path = ResolveFile(jobs_.window().target->text()).path;
+bool ImageJobs::checkImageFile(char drive, const std::string& path) {
     if (!FitsRecord(path)) {
         vcl::MessageDlg(FillIn(LangTexts[text::NameTooLong], path, ""), vcl::mtError, {vcl::mbOK});
         return false;
@@ -197,8 +196,8 @@ bool ImageJobs::startDriveToImage(bool resume) {
         inform(text::NoImageFileNamed);
         return false;
     }
-    std::string file;
-    if (!resolveImageFile(drive, file)) return false;
+    const std::string file = ResolveFile(w.target->text()).path;
+    if (!checkImageFile(drive, file)) return false;
     // The image's drive; a network path has none, and so no free space.
     const char imageDrive = LetterOf(file) ? LetterOf(file) : file[0];
 
@@ -257,13 +256,12 @@ bool ImageJobs::startImageToDrive(bool resume) {
     const JobWindow& w = jobs_.window();
     auto& files = os::get<os::Files>();
     const char drive = upperChar(w.drive->drive());
-    const std::string typed = w.target->text();
-    if (!files.fileExists(ResolveFile(typed).path)) {
+    const std::string file = ResolveFile(w.target->text()).path;
+    if (!files.fileExists(file)) {
         inform(text::ImageMissing);
         return false;
     }
-    std::string file;
-    if (!resolveImageFile(drive, file)) return false;
+    if (!checkImageFile(drive, file)) return false;
     const char imageDrive = LetterOf(file) ? LetterOf(file) : file[0];
     app::resetEX(file);
     std::uint64_t imageBytes;

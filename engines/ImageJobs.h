@@ -55,7 +55,7 @@ class ImageJobs {
     bool startImageToDrive(bool resume);
     bool confirmMediumToWrite(char letter);
     bool resumesOnItsOwnDrive(bool driveToImage);
-    bool resolveImageFile(char drive, std::string& path);
+    bool checkImageFile(char drive, const std::string& path);
 
     CopyJobs& jobs_;
     ImagePage page_;

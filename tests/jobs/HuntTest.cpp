@@ -15,7 +15,7 @@
 
 
 using namespace pages_test;
-using jobs_test::GatedFile;
+using jobs_test::GatedFiles;
 using jobs_test::HookedFiles;
 using jobs_test::patterned;
 using jobs_test::ReadGate;
@@ -109,10 +109,8 @@ TEST_F(Hunt, MoveKeepsTheSourceWhenTheCopyCannotBeFlushed) {
 TEST_F(Hunt, AStopDuringTheLastBlockNeverStoresAJobWhoseSourceWasMoved) {
     const std::string data = patterned(20 * 512, 3);
     files.addFile("C:\\data\\src.bin", data);
-    ReadGate gate(data.size() - 512);
-    HookedFiles hooked(files);
-    hooked.hookedPath = "C:\\data\\src.bin";
-    hooked.openHook = [&](std::unique_ptr<os::File> f) { return std::make_unique<GatedFile>(std::move(f), gate); };
+    GatedFiles hooked(files, "C:\\data\\src.bin", data.size() - 512);
+    ReadGate& gate = hooked.gate;
     {
         os::Scoped<os::Files> scoped(hooked);
         open(form->SpeedButton1);

@@ -71,6 +71,16 @@ struct HookedFiles : os::Files {
     bool createFolder(const std::string& p) override { return inner.createFolder(p); }
 };
 
+// The fake files, but reads of one file from an offset on wait at a gate: a test stands the
+// worker inside a known read of its source.
+struct GatedFiles : HookedFiles {
+    ReadGate gate;
+    GatedFiles(os::fake::FakeFiles& f, const std::string& path, std::uint64_t from) : HookedFiles(f), gate(from) {
+        hookedPath = path;
+        openHook = [this](std::unique_ptr<os::File> file) { return std::make_unique<GatedFile>(std::move(file), gate); };
+    }
+};
+
 // A file that passes everything to another but reports `extra` bytes more than it has.
 class LongerFile : public os::File {
   public:

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace pages_test;
-using jobs_test::GatedFile;
+using jobs_test::GatedFiles;
 using jobs_test::HookedFiles;
 using jobs_test::patterned;
 using jobs_test::ReadGate;
@@ -44,10 +44,8 @@ class ResolvedSides : public ImageFixture {
     // from `stopAt` on and stopped there, then let go; the job is stored.
     void copyAndStop(const std::string& source, const std::string& target, const std::string& sourceFile,
                      std::uint64_t stopAt, bool move = false) {
-        ReadGate gate(stopAt);
-        HookedFiles hooked(files);
-        hooked.hookedPath = sourceFile;
-        hooked.openHook = [&](std::unique_ptr<os::File> f) { return std::make_unique<GatedFile>(std::move(f), gate); };
+        GatedFiles hooked(files, sourceFile, stopAt);
+        ReadGate& gate = hooked.gate;
         os::Scoped<os::Files> scoped(hooked);
         open(form->SpeedButton1);
         form->CheckBox1->setChecked(move);
@@ -304,10 +302,8 @@ TEST_F(ResolvedSides, AStoppedWorkerStillInItsReadReachesNoJobButItsOwn) {
     const std::string data = patterned(20 * 512, 10);
     files.addFile("C:\\data\\src.bin", data);
     files.addFile(JobPath, recordsFile(std::vector{fileJob("C:\\data\\x.bin", "C:\\data\\y.bin", 0, 1)}));
-    ReadGate gate(8 * 512);
-    HookedFiles hooked(files);
-    hooked.hookedPath = "C:\\data\\src.bin";
-    hooked.openHook = [&](std::unique_ptr<os::File> f) { return std::make_unique<GatedFile>(std::move(f), gate); };
+    GatedFiles hooked(files, "C:\\data\\src.bin", 8 * 512);
+    ReadGate& gate = hooked.gate;
     {
         os::Scoped<os::Files> scoped(hooked);
         open(form->SpeedButton1);
@@ -340,10 +336,8 @@ TEST_F(ResolvedSides, AStoppedWorkerStillInItsReadReachesNoJobButItsOwn) {
 // only once the worker has left its step and the job is stored: it is not lost with the process.
 TEST_F(ResolvedSides, TheCloseIconAfterAStopEndsTheProgramOnlyOnceTheJobIsStored) {
     files.addFile("C:\\data\\src.bin", patterned(20 * 512, 13));
-    ReadGate gate(8 * 512);
-    HookedFiles hooked(files);
-    hooked.hookedPath = "C:\\data\\src.bin";
-    hooked.openHook = [&](std::unique_ptr<os::File> f) { return std::make_unique<GatedFile>(std::move(f), gate); };
+    GatedFiles hooked(files, "C:\\data\\src.bin", 8 * 512);
+    ReadGate& gate = hooked.gate;
     os::Scoped<os::Files> scoped(hooked);
     std::optional<std::size_t> storedAtExit;
     process.onExit = [&](int) { storedAtExit = storedJobs().size(); };

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace pages_test;
-using jobs_test::GatedFile;
+using jobs_test::GatedFiles;
 using jobs_test::HookedFiles;
 using jobs_test::ReadGate;
 using jobs_test::patterned;
@@ -65,12 +65,8 @@ TEST_F(ResumeSafety, ACopyWhoseSidesBeginWithTwoEqualCharactersIsAFileJobFromSto
         files.deleteFile(c.target);
         const int opensBefore = volumes.opens();
         {
-            ReadGate gate(8 * 512);
-            HookedFiles hooked(files);
-            hooked.hookedPath = c.source;
-            hooked.openHook = [&](std::unique_ptr<os::File> f) {
-                return std::make_unique<GatedFile>(std::move(f), gate);
-            };
+            GatedFiles hooked(files, c.source, 8 * 512);
+            ReadGate& gate = hooked.gate;
             os::Scoped<os::Files> scoped(hooked);
             open(form->SpeedButton1);
             form->Edit1->setText(c.source);
