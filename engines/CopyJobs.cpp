@@ -344,18 +344,64 @@ CopyJobs::LoopEnd CopyJobs::copyBlocks(os::File& source, os::File& target, std::
 }
 
 bool CopyJobs::finishCopy(LoopEnd& end, os::File& source, os::File& target, std::uint64_t position, bool filled) {
+    compared_.reset();
     if (end != LoopEnd::Complete) return false;
     if (flags_.stopRequested()) {
         end = LoopEnd::Stopped;
         return false;
     }
+    // The copy ends where its source ended: a target that was longer before (a file answered
+    // Yes to, or one a resume found) would keep a tail that is no part of the source.
+    target.seek(position);
+    target.truncate();
     // A source is deleted only once its copy is on the target's medium: a flush that fails is a
     // failed write, and the job stays storable.
     if (!target.flush()) throw os::InOutError(os::io::WriteError, target.path());
     // Filler stands where the source could not be read: the source is the only medium on which
     // those blocks might still be read again. A source that grew during the copy is longer than
     // what the copy holds.
-    return !filled && source.size() == position;
+    if (filled || source.size() != position || !moveTicked()) return false;
+    // What the move deletes is the file under the source's name, which may have been written
+    // anew or put there by another file while the copy ran: it is read again and must hold
+    // exactly what the copy holds.
+    compared_ = os::get<os::FileNames>().identity(source.path());
+    const bool same = compared_ && sourceMatchesCopy(source.path(), target, position);
+    if (flags_.stopRequested()) {
+        end = LoopEnd::Stopped;
+        return false;
+    }
+    return same;
+}
+
+bool CopyJobs::sourceMatchesCopy(const std::string& path, os::File& target, std::uint64_t size) {
+    std::unique_ptr<os::File> now;
+    try {
+        now = os::get<os::Files>().open(path, os::Access::Read);
+    } catch (const os::InOutError&) {
+        return false;
+    }
+    if (now->size() != size) return false;
+    auto& buffer = app::ReadBuffer;
+    std::vector<std::uint8_t> copy(buffer.size());
+    for (std::uint64_t at = 0; at < size;) {
+        if (flags_.stopRequested()) return false;
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - at));
+        now->seek(at);
+        target.seek(at);
+        const auto read = now->tryRead(bytesOf(buffer, n));
+        const auto held = target.tryRead(bytesOf(copy, n));
+        if (!read || !held || *read != n || *held != n || !std::equal(buffer.begin(), buffer.begin() + n, copy.begin()))
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+bool CopyJobs::deleteMovedSource(const std::string& path) {
+    const auto now = os::get<os::FileNames>().identity(path);
+    const bool same = compared_ && now && *now == *compared_;
+    compared_.reset();
+    return same && os::get<os::Files>().deleteFile(path);
 }
 
 void CopyJobs::showEnd(const TCopyJob& job) {
@@ -434,7 +480,7 @@ void KopirovanieEex::Execute() {
     }
     job_.Position = static_cast<std::uint32_t>(position);
     jobs_.showEnd(job_);
-    if (whole && jobs_.moveTicked()) files.deleteFile(sourcePath);
+    if (whole) jobs_.deleteMovedSource(sourcePath);
     jobs_.powerOffOption(job_);
 }
 
@@ -562,10 +608,22 @@ void CopyJobs::startMedium() {
         vcl::MessageDlg(LangTexts[text::NoFilesFound], vcl::mtInformation, {vcl::mbOK});
         return;
     }
+    // What the folder and the source's root stand for now: a letter that means another place
+    // later (a SUBST made, the medium pulled or changed) ends the job before its next file.
+    Anchor folderAnchor = AnchorOf(target), sourceRoot = AnchorOf(AddBackslash(root));
     enterStartState();
-    startWorker([this, job = CopyJob, target, lines = std::move(lines)] {
-        MediumEx(*this, job, target, lines).Execute();
+    startWorker([this, job = CopyJob, target, lines = std::move(lines), folderAnchor = std::move(folderAnchor),
+                 sourceRoot = std::move(sourceRoot)] {
+        MediumEx(*this, job, target, lines, folderAnchor, sourceRoot).Execute();
     });
+}
+
+std::string MediumEx::placesMoved(char sourceLetter) const {
+    if (!StillThere(sourceRoot_)) return FillIn(LangTexts[text::SourceMediumGone], std::string{sourceLetter, ':'}, "");
+    if (!StillThere(folderAnchor_)) return FillIn(LangTexts[text::TargetFolderMoved], folder_, "");
+    // A SUBST made during the job could have the folder lie on the medium being copied now.
+    if (sourceLetter && LiesOnDrive(folder_, sourceLetter)) return LangTexts[text::TargetOnSourceMedium];
+    return {};
 }
 
 void MediumEx::Execute() {
@@ -576,10 +634,11 @@ void MediumEx::Execute() {
         // A stop ends the list: the files not reached are not copied.
         if (jobs_.flags().stopRequested()) break;
         const std::string targetPath = folder_ + (line.size() > 3 ? line.substr(3) : std::string());
-        // The folder was checked at the start; a letter given another meaning since (a SUBST
-        // made during the job) could have it lie on the medium being copied now.
-        if (!line.empty() && LiesOnDrive(folder_, line[0])) {
-            jobs_.reportFailure(job_, text::MediumCopyCannotGoOn, LangTexts[text::TargetOnSourceMedium]);
+        // The folder and the medium were checked at the start; a letter given another meaning
+        // since would have the next file read from another medium or written over another
+        // folder's files.
+        if (const std::string why = placesMoved(line.empty() ? '\0' : line[0]); !why.empty()) {
+            jobs_.reportFailure(job_, text::MediumCopyCannotGoOn, why);
             return;
         }
         vcl::Synchronize([&] {
@@ -613,7 +672,7 @@ void MediumEx::Execute() {
             return;
         }
         job_.Position = static_cast<std::uint32_t>(position);
-        if (whole && jobs_.moveTicked()) files.deleteFile(line);
+        if (whole) jobs_.deleteMovedSource(line);
         if (end == CopyJobs::LoopEnd::Stopped) break;
     }
     if (MarkerSet()) job_.Source = lines_.front();

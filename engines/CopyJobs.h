@@ -5,10 +5,13 @@
 
 #include "engines/CopyJob.h"
 #include "engines/JobWindow.h"
+#include "engines/Sides.h"
+#include "os/FileNames.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,10 +63,14 @@ class CopyJobs {
     LoopEnd copyBlocks(os::File& source, os::File& target, std::uint64_t& position, std::uint64_t size,
                        bool& applied, bool& filled);
     // After a loop that reached its size: a stop that came during the last block is a stop; else
-    // the target is written through to its medium (a failure throws os::InOutError naming it).
-    // True when the source may go with the move option: the copy holds all of the source as it
-    // is now, and no filler.
+    // the target is cut where the copy ends and written through to its medium (a failure throws
+    // os::InOutError naming it). True when the source may go with the move option, which is
+    // ticked: the copy holds no filler and the file under the source's name, read again, holds
+    // exactly what the copy holds.
     bool finishCopy(LoopEnd& end, os::File& source, os::File& target, std::uint64_t position, bool filled);
+    // The move option's deletion of a source that finishCopy found copied whole: only while the
+    // name still stands for the file that was compared. False when it was kept.
+    bool deleteMovedSource(const std::string& path);
     // The worker's end steps 2 to 4, on the main thread, after its job was handed back: start
     // enabled, pause disabled and its caption back, the menu enabled. The power-off box is read
     // here, once per job end; on the power-off road with the marker set the watcher is switched
@@ -92,6 +99,8 @@ class CopyJobs {
     bool powerOffTicked() const;
 
   private:
+    // Whether the file under `path`, opened anew, holds exactly the `size` bytes of the copy.
+    bool sourceMatchesCopy(const std::string& path, os::File& target, std::uint64_t size);
     bool confirmTargetMedium(const std::string& target, bool askEveryRecord);
     // On the main thread: the worker's job becomes the page's, and a stop that came while the
     // worker was still in its step stores it now, with the point the worker really reached.
@@ -111,6 +120,8 @@ class CopyJobs {
     std::atomic<std::uint32_t> reached_{0};
     // The power-off box as the end steps of the ending job read it (only the one worker touches it).
     bool powerOffAtEnd_ = false;
+    // The identity of the source that finishCopy compared with its copy (the worker's own).
+    std::optional<os::FileIdentity> compared_;
 };
 
 // Single-file copy worker: CopyJob.Source to CopyJob.Target from CopyJob.Position to Size.
@@ -125,18 +136,25 @@ class KopirovanieEex {
 };
 
 // Whole-medium copy worker: every listed file below the target folder, whose full path the start
-// resolved and checked.
+// resolved and checked. Before each file it makes sure that the folder and the source's root
+// are still what they were at the start.
 class MediumEx {
   public:
-    MediumEx(CopyJobs& jobs, TCopyJob job, std::string folder, std::vector<std::string> lines)
-        : jobs_(jobs), job_(std::move(job)), folder_(std::move(folder)), lines_(std::move(lines)) {}
+    MediumEx(CopyJobs& jobs, TCopyJob job, std::string folder, std::vector<std::string> lines, Anchor folderAnchor,
+             Anchor sourceRoot)
+        : jobs_(jobs), job_(std::move(job)), folder_(std::move(folder)), lines_(std::move(lines)),
+          folderAnchor_(std::move(folderAnchor)), sourceRoot_(std::move(sourceRoot)) {}
     void Execute();
 
   private:
+    // Empty while the job may go on with the next file; else why it may not.
+    std::string placesMoved(char sourceLetter) const;
+
     CopyJobs& jobs_;
     TCopyJob job_;
     std::string folder_;
     std::vector<std::string> lines_;
+    Anchor folderAnchor_, sourceRoot_;
 };
 
 // S with a backslash at its end.

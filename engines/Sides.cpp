@@ -12,18 +12,22 @@ char upper(char c) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
-// The identity of the path's nearest existing file or folder, walking up from the path itself.
-std::optional<os::FileIdentity> nearestExisting(std::string path) {
+// The path's nearest existing file or folder, walking up from the path itself, with its identity.
+Anchor nearestAnchor(std::string path) {
     auto& names = os::get<os::FileNames>();
     while (!path.empty()) {
-        if (auto held = names.identity(path)) return held;
+        if (auto held = names.identity(path)) return {path, held};
         while (!path.empty() && path.back() == '\\')
             path.pop_back();
         auto slash = path.find_last_of('\\');
         if (slash == std::string::npos) break;
         path.erase(slash + 1);
     }
-    return std::nullopt;
+    return {};
+}
+
+std::optional<os::FileIdentity> nearestExisting(const std::string& path) {
+    return nearestAnchor(path).identity;
 }
 
 } // namespace
@@ -35,6 +39,16 @@ FileSide ResolveFile(const std::string& typed) {
     side.identity = names.identity(side.path);
     if (auto held = nearestExisting(side.path)) side.volumeSerial = held->volumeSerial;
     return side;
+}
+
+Anchor AnchorOf(const std::string& fullPath) {
+    return nearestAnchor(fullPath);
+}
+
+bool StillThere(const Anchor& anchor) {
+    if (!anchor.identity) return false;
+    const auto now = os::get<os::FileNames>().identity(anchor.path);
+    return now && *now == *anchor.identity;
 }
 
 bool FitsRecord(const std::string& path) {

@@ -35,6 +35,17 @@ bool LiesOnDrive(const std::string& path, char letter);
 // with their short names in long form, or, where both exist, one file by volume and index.
 bool NameOneFile(const std::string& a, const std::string& b);
 
+// A place a job goes on reading from or writing below, fixed by what its name stood for when
+// the job began: the nearest existing folder of the name and that folder's identity. A letter
+// given another meaning since (a SUBST made, a medium pulled or changed) no longer stands for it.
+struct Anchor {
+    std::string path;
+    std::optional<os::FileIdentity> identity;
+};
+Anchor AnchorOf(const std::string& fullPath);
+// Whether the anchor's path still names the folder it named: false also when it names nothing.
+bool StillThere(const Anchor& anchor);
+
 // The drive letter of a full path ("C:\x" gives 'C'), 0 for a network path.
 char LetterOf(const std::string& fullPath);
 

@@ -36,6 +36,8 @@ constexpr int TooManyRecordsToDelete = 228;
 constexpr int DriveNotWritten = 284;     // %1 the drive, %2 the sector from which writing failed
 constexpr int ImageShrank = 285;         // %1 the drive, %2 the first sector the image no longer held
 constexpr int TargetOnSourceMedium = 286;
+constexpr int TargetFolderMoved = 292; // %1 the folder: its name stands for another place than at the start
+constexpr int SourceMediumGone = 293;  // %1 the drive: its medium was pulled or changed during the job
 constexpr int MaskWithFolder = 287;
 
 // The disk-image page and its start.

@@ -88,9 +88,11 @@ class Observer {
     std::function<std::string(const std::string&)> keyOf; // the key of a path as named now
     std::function<std::optional<std::string>(const std::string& key)> deletionFault;
 
+    // The read furthest into the job: a move reads its source and the copy again from the start
+    // before it deletes the source, and those reads are no step of the copy.
     void started(const Read& r) {
         std::lock_guard lock(mutex_);
-        lastStarted_ = r;
+        if (!lastStarted_ || r.offset >= lastStarted_->offset) lastStarted_ = r;
     }
     void finished(const Read& r) {
         std::lock_guard lock(mutex_);

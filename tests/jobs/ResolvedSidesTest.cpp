@@ -448,3 +448,126 @@ TEST_F(ResolvedSides, TheSectorPageWritesOnlyTheSectorItReadAtANumberThatWasType
     EXPECT_EQ(engines::SectorNumberOf(" 7 "), 7u);
     EXPECT_EQ(engines::SectorNumberOf("0"), 0u);
 }
+
+// What Move deletes is the file under the source's name when the copy ends. A source written anew
+// while it was copied (the same size with other bytes, or longer) is no longer what the copy
+// holds, and stays, for a single file and on a whole medium alike.
+TEST_F(ResolvedSides, AMoveKeepsASourceThatIsNoLongerWhatItsCopyHolds) {
+    struct Case {
+        const char* name;
+        bool wholeMedium;
+        std::size_t rewrittenSize;
+    } cases[] = {
+        {"a file written anew, same size", false, 20 * 512},
+        {"a file written anew, longer", false, 25 * 512},
+        {"a file of a medium written anew, same size", true, 20 * 512},
+    };
+    unsigned seed = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = c.wholeMedium ? "e:\\src.bin" : "C:\\data\\src.bin";
+        const std::string target = c.wholeMedium ? "C:\\out\\src.bin" : "C:\\out\\dst.bin";
+        files.addFile(source, patterned(20 * 512, ++seed));
+        const std::string rewritten = patterned(c.rewrittenSize, ++seed);
+        {
+            GatedFiles hooked(files, source, 19 * 512); // the last block
+            os::Scoped<os::Files> scoped(hooked);
+            if (c.wholeMedium) {
+                open(form->SpeedButton3);
+                form->FilterComboBox1->setFilter("All files|*.*");
+                form->DriveComboBox1->setDrive('E');
+                form->Edit2->setText("C:\\out\\");
+            } else {
+                open(form->SpeedButton1);
+                form->Edit1->setText(source);
+                form->Edit2->setText(target);
+            }
+            form->CheckBox1->setChecked(true);
+            ASSERT_TRUE(form->SpeedButton13->handleClick());
+            ASSERT_TRUE(hooked.gate.reached());
+            files.addFile(source, rewritten);
+            hooked.gate.release();
+            finish();
+        }
+        form->CheckBox1->setChecked(false);
+        ASSERT_TRUE(files.has(source));
+        EXPECT_EQ(files.contents(source), rewritten);
+        files.deleteFile(source);
+        files.deleteFile(target);
+    }
+}
+
+// A healthy Move still deletes its source, once the copy was compared with it.
+TEST_F(ResolvedSides, AHealthyMoveDeletesItsSourceAfterComparingItWithTheCopy) {
+    const std::string data = patterned(20 * 512 + 7, 60);
+    files.addFile("C:\\data\\src.bin", data);
+    open(form->SpeedButton1);
+    form->Edit1->setText("C:\\data\\src.bin");
+    form->Edit2->setText("C:\\out\\dst.bin");
+    form->CheckBox1->setChecked(true);
+    ASSERT_TRUE(form->SpeedButton13->handleClick());
+    finish();
+    EXPECT_EQ(files.contents("C:\\out\\dst.bin"), data);
+    EXPECT_FALSE(files.has("C:\\data\\src.bin"));
+}
+
+// A whole-medium job writes each file only below the folder it checked and reads each only from
+// the medium it listed: a letter that stands for another place before the next file (a SUBST made
+// over the target's letter, the medium in the source drive changed) ends the job with the reason,
+// and nothing more is written.
+TEST_F(ResolvedSides, AWholeMediumJobGoesOnOnlyWhileItsFolderAndMediumAreTheOnesChecked) {
+    showPlaces(text::TargetFolderMoved, "292 %1");
+    showPlaces(text::SourceMediumGone, "293 %1");
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::string reason;
+    } cases[] = {
+        {"the target's letter made to stand for another folder", [&] { files.mapLetter('X', "C:\\data"); },
+         "292 X:\\"},
+        {"another medium in the source drive", [&] { files.setVolumeSerial('E', 0x7777); }, "293 e:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        files.mapLetter('X', "C:\\out");
+        files.setVolumeSerial('E', 0x5678);
+        files.addFile("e:\\a.bin", patterned(4 * 512, 70)).addFile("e:\\b.bin", patterned(4 * 512, 71));
+        files.addFile("C:\\data\\b.bin", "the user's own file");
+        {
+            GatedFiles hooked(files, "e:\\a.bin", 2 * 512);
+            os::Scoped<os::Files> scoped(hooked);
+            open(form->SpeedButton3);
+            form->FilterComboBox1->setFilter("All files|*.*");
+            form->DriveComboBox1->setDrive('E');
+            form->Edit2->setText("X:\\");
+            ASSERT_TRUE(form->SpeedButton13->handleClick());
+            ASSERT_TRUE(hooked.gate.reached());
+            c.change();
+            backend.clearRecords();
+            hooked.gate.release();
+            finish();
+        }
+        const auto shown = messageTexts();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], langText(text::MediumCopyCannotGoOn) + "\r\r" + c.reason);
+        EXPECT_EQ(files.contents("C:\\data\\b.bin"), "the user's own file");
+        EXPECT_FALSE(files.has("C:\\out\\b.bin"));
+        ASSERT_TRUE(form->SpeedButton15->handleClick()); // the job ends
+        finish();
+        for (const char* name : {"e:\\a.bin", "e:\\b.bin", "C:\\out\\a.bin", "C:\\data\\a.bin"})
+            files.deleteFile(name);
+    }
+}
+
+// A resumed copy whose target holds more than its source (another file the user agreed to go on
+// into, or one written longer since) ends where the source ends: a job that ends by itself has a
+// target equal to its source.
+TEST_F(ResolvedSides, AResumeIntoALongerTargetEndsItWhereTheSourceEnds) {
+    const std::string data = patterned(6 * 512 + 5, 80);
+    files.addFile("C:\\data\\src.bin", data);
+    files.addFile("C:\\data\\dst.bin", data.substr(0, 1024) + patterned(9000, 81));
+    files.addFile(JobPath, recordsFile(std::vector{fileJob("C:\\data\\src.bin", "C:\\data\\dst.bin", 1024,
+                                                           static_cast<std::uint32_t>(data.size()))}));
+    continueFirst({vcl::mrYes, vcl::mrYes}); // the target does not match; the target exists
+    EXPECT_EQ(files.contents("C:\\data\\dst.bin"), data);
+}
