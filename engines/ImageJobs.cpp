@@ -11,6 +11,7 @@
 #include "os/Power.h"
 #include "os/RawVolumes.h"
 #include "os/Seam.h"
+#include "os/Volumes.h"
 #include "vcl/Dialogs.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/FileCtrls.h"
@@ -111,6 +112,26 @@ std::string labelOf(const disk::TMediaIdentifier& media) {
 }
 
 } // namespace
+
+// ---- the medium in a drive ---------------------------------------------------------------------
+
+MediumInDrive MediumInDrive::of(char letter) {
+    return {letter, os::get<os::Volumes>().identity(rootOf(letter)), os::get<os::RawVolumes>().volumeLength(letter)};
+}
+
+bool MediumInDrive::stillIn() const {
+    if (!identity) return true;
+    const auto now = os::get<os::Volumes>().identity(rootOf(letter));
+    return now && now->serial == identity->serial && now->label == identity->label;
+}
+
+bool MediumInDrive::stillSameLength() const {
+    return !length || os::get<os::RawVolumes>().volumeLength(letter) == length;
+}
+
+std::string MediumInDrive::gone() const {
+    return FillIn(LangTexts[text::SourceMediumGone], std::string{letter, ':'}, "");
+}
 
 // ---- the page ----------------------------------------------------------------------------------
 
@@ -248,7 +269,9 @@ bool ImageJobs::startDriveToImage(bool resume) {
     CopyJob.Source = DriveSide(drive);
     CopyJob.Target = file;
     jobs_.enterStartState();
-    jobs_.startWorker([this, job = CopyJob, drive, file] { ImageEx(jobs_, job, drive, file).Execute(); });
+    jobs_.startWorker([this, job = CopyJob, drive, file, medium = MediumInDrive::of(drive)] {
+        ImageEx(jobs_, job, drive, file, medium).Execute();
+    });
     return true;
 }
 
@@ -295,7 +318,9 @@ bool ImageJobs::startImageToDrive(bool resume) {
     CopyJob.Target = DriveSide(drive);
     CopyJob.Source = file;
     jobs_.enterStartState();
-    jobs_.startWorker([this, job = CopyJob, drive, file] { ImageRaw(jobs_, job, drive, file).Execute(); });
+    jobs_.startWorker([this, job = CopyJob, drive, file, medium = MediumInDrive::of(drive)] {
+        ImageRaw(jobs_, job, drive, file, medium).Execute();
+    });
     return true;
 }
 
@@ -372,7 +397,7 @@ void ImageEx::Execute() {
     const std::uint32_t bytesPerSector = info.BytesPerSector;
     const std::uint8_t drive = driveNumber(letter_);
     auto& files = os::get<os::Files>();
-    bool completed = false;
+    bool completed = false, pulled = false;
     try {
         auto image = files.fileExists(file_) ? files.open(file_, os::Access::ReadWrite) : files.create(file_);
         image->seek(std::uint64_t{job_.Position} * bytesPerSector);
@@ -380,7 +405,15 @@ void ImageEx::Execute() {
         job_.Size = jobSectors(VolumeSectors(letter_, info));
         completed = runSteps(jobs_, job_, applied, [&](std::uint32_t first, std::uint32_t count) {
             std::span<std::uint8_t> step(buffer.data(), std::size_t{count} * bytesPerSector);
-            if (!disk::ReadSectors(drive, first, static_cast<std::uint16_t>(count), step.data(), step.size())) {
+            const bool read = disk::ReadSectors(drive, first, static_cast<std::uint16_t>(count), step.data(), step.size());
+            // What was read is this medium's only while it is still in the drive: sectors of
+            // another medium put in under the letter would be taken into this one's image, and a
+            // medium pulled gives no sectors, which are no damage of it.
+            if (!medium_.stillIn()) {
+                pulled = true;
+                return false;
+            }
+            if (!read) {
                 SetMarker();
                 readSectorBySector(drive, first, count, bytesPerSector, step);
             }
@@ -390,6 +423,12 @@ void ImageEx::Execute() {
     } catch (const os::InOutError& error) {
         // What was written stays; the window stays running, so stop stores the job for a resume.
         jobs_.reportFailure(job_, text::JobCannotGoOn, error.what());
+        return;
+    }
+    if (pulled) {
+        // The job stays running with what was imaged so far: stop stores it for a resume once the
+        // medium is back.
+        jobs_.reportFailure(job_, text::JobCannotGoOn, medium_.gone());
         return;
     }
     // A stop that came during the last step is a stop: the job is stored, not finished.
@@ -410,6 +449,7 @@ void ImageRaw::Execute() {
     // Where the job had to end short: the sector from which the drive refused the writes, or the
     // first sector that the image, shorter now than when the job began, no longer held.
     std::optional<std::uint32_t> refusedAt, shrankAt;
+    bool pulled = false;
     try {
         auto image = files.open(file_, os::Access::Read);
         job_.Size = bytesPerSector == 0 ? 0 : jobSectors(image->size() / bytesPerSector);
@@ -428,6 +468,12 @@ void ImageRaw::Execute() {
                 sectors = static_cast<std::uint32_t>(*read / bytesPerSector);
                 shrankAt = first + sectors;
             }
+            // The medium the user agreed to overwrite, or none: another one put in under the
+            // letter (of another length) is never written.
+            if (!medium_.stillSameLength()) {
+                pulled = true;
+                return false;
+            }
             if (sectors != 0 &&
                 !disk::WriteSectors(drive, first, static_cast<std::uint16_t>(sectors), buffer.data(),
                                     std::size_t{sectors} * bytesPerSector))
@@ -441,6 +487,12 @@ void ImageRaw::Execute() {
     // A drive that could not be written is no damaged source: the job ends with what went wrong
     // and where, not as complete, and its image's medium is neither offered nor recorded.
     const std::string driveName{letter_, ':'};
+    // A drive that refused the writes because its medium was pulled has no fault of its own.
+    if (refusedAt && !medium_.stillSameLength()) pulled = true;
+    if (pulled) {
+        jobs_.reportFailure(job_, text::JobCannotGoOn, medium_.gone());
+        return;
+    }
     if (refusedAt) {
         jobs_.endFailed(job_, FillIn(LangTexts[text::DriveNotWritten], driveName, std::to_string(*refusedAt)));
         return;

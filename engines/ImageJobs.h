@@ -5,8 +5,10 @@
 
 #include "disk/RawDiskAccess.h"
 #include "engines/CopyJobs.h"
+#include "os/Volumes.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -71,12 +73,30 @@ std::uint64_t VolumeSectors(char letter, const disk::TDriveInfo& info);
 void FillSector(std::span<std::uint8_t> sector);
 
 // Drive to image file.
+// What tells the medium in a drive from another one put in under its letter while a job runs,
+// taken when the job starts. An image being taken only reads the drive, so its medium keeps its
+// serial and label; a write-back rewrites those with its first sectors, and its medium is known
+// by its length.
+struct MediumInDrive {
+    char letter = 0;
+    std::optional<os::VolumeIdentity> identity;
+    std::optional<std::uint64_t> length;
+
+    static MediumInDrive of(char letter);
+    // Whether the medium is still the one in the drive; a drive that told nothing at the start
+    // cannot be told apart and counts as the same.
+    bool stillIn() const;
+    bool stillSameLength() const;
+    // The reason a job gives when the medium was pulled or changed.
+    std::string gone() const;
+};
+
 class ImageEx {
   public:
     // `job` is the worker's own copy; `letter` and `file` are the drive and the image file's full
     // path as the start resolved and checked them.
-    ImageEx(CopyJobs& jobs, TCopyJob job, char letter, std::string file)
-        : jobs_(jobs), job_(std::move(job)), letter_(letter), file_(std::move(file)) {}
+    ImageEx(CopyJobs& jobs, TCopyJob job, char letter, std::string file, MediumInDrive medium)
+        : jobs_(jobs), job_(std::move(job)), letter_(letter), file_(std::move(file)), medium_(std::move(medium)) {}
     void Execute();
 
   private:
@@ -84,6 +104,7 @@ class ImageEx {
     TCopyJob job_;
     char letter_;
     std::string file_;
+    MediumInDrive medium_;
 };
 
 // Image file to drive.
@@ -91,8 +112,8 @@ class ImageRaw {
   public:
     // `job` is the worker's own copy; `letter` and `file` are the drive and the image file's full
     // path as the start resolved and checked them.
-    ImageRaw(CopyJobs& jobs, TCopyJob job, char letter, std::string file)
-        : jobs_(jobs), job_(std::move(job)), letter_(letter), file_(std::move(file)) {}
+    ImageRaw(CopyJobs& jobs, TCopyJob job, char letter, std::string file, MediumInDrive medium)
+        : jobs_(jobs), job_(std::move(job)), letter_(letter), file_(std::move(file)), medium_(std::move(medium)) {}
     void Execute();
 
   private:
@@ -100,6 +121,7 @@ class ImageRaw {
     TCopyJob job_;
     char letter_;
     std::string file_;
+    MediumInDrive medium_;
 };
 
 } // namespace engines

@@ -191,3 +191,69 @@ TEST_F(Hunt, AStopAfterAFailedPausedWorkerLeavesTheNextJobRunning) {
     finish();
     EXPECT_EQ(files.contents("C:\\out\\dst.bin"), patterned(4096, 21)) << "the next job ran to its end";
 }
+
+// An image job reads and writes only the medium it began with. Another medium put in under the
+// letter, or the medium pulled, stops the job with the drive named and leaves it storable: no
+// sector of another medium reaches the image, a pulled medium is no damage (no filler, no marker),
+// and another medium is never written.
+TEST_F(Hunt, AnImageJobStopsWhenTheMediumInItsDriveIsPulledOrChanged) {
+    app::LangTexts[engines::text::SourceMediumGone] = "293 %1";
+    const std::string image = patterned(100 * SectorBytes, 9);
+    struct Case {
+        const char* name;
+        bool toDrive;
+        std::function<void(os::fake::FakeDrive&)> change;
+    } cases[] = {
+        {"imaging, another medium put in", false,
+         [](os::fake::FakeDrive& e) {
+             e.setIdentity(0x9999, "OTHER", "FAT32");
+             e.setBytes(0, std::vector<std::byte>(100 * SectorBytes, std::byte{0x33}));
+         }},
+        {"imaging, the medium pulled", false, [](os::fake::FakeDrive& e) { e.removeMedium(); }},
+        {"writing back, another medium put in", true,
+         [](os::fake::FakeDrive& e) {
+             e.setIdentity(0x9999, "OTHER", "FAT32").setGeometry(SectorBytes, 4, 50, 0);
+             e.setBytes(0, std::vector<std::byte>(200 * SectorBytes, std::byte{0x33}));
+         }},
+        {"writing back, the medium pulled", true, [](os::fake::FakeDrive& e) { e.removeMedium(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        volumes.addDrive('E').setIdentity(0x5678, "DATA", "FAT32").setGeometry(SectorBytes, 4, 25, 0);
+        volumes.drive('E').setSpaceInBytes(1 << 30, 1 << 30);
+        volumes.drive('E').setBytes(0, std::vector<std::byte>(100 * SectorBytes, std::byte{0x11}));
+        files.addFile(JobPath, "");
+        files.deleteFile(ImagePath);
+        if (c.toDrive) files.addFile(ImagePath, image);
+        ReadGate gate(64 * SectorBytes);
+        GatedVolumes gatedDrive(volumes, gate);
+        GatedFiles gatedImage(files, ImagePath, 64 * SectorBytes);
+        os::Scoped<os::RawVolumes> drives(gatedDrive);
+        os::Scoped<os::Files> scoped(gatedImage);
+        if (c.toDrive)
+            imageToDrivePage('E', ImagePath);
+        else
+            imagePage();
+        ASSERT_TRUE(form->SpeedButton13->handleClick());
+        ASSERT_TRUE(c.toDrive ? gatedImage.gate.reached() : gate.reached());
+        c.change(driveE());
+        const std::string after = driveBytes(driveE(), 0, 200 * SectorBytes);
+        backend.clearRecords();
+        gate.release();
+        gatedImage.gate.release();
+        finish();
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(engines::text::JobCannotGoOn) + "\r\r293 E:"});
+        EXPECT_FALSE(engines::MarkerSet());
+        if (c.toDrive) {
+            EXPECT_TRUE(driveBytes(driveE(), 0, 200 * SectorBytes) == after) << "the drive was written";
+        } else {
+            const std::string taken = files.contents(ImagePath);
+            EXPECT_LE(taken.size(), 64u * SectorBytes);
+            EXPECT_TRUE(taken == std::string(taken.size(), '\x11')) << "the image holds sectors of another medium";
+        }
+        ASSERT_TRUE(form->SpeedButton15->handleClick());
+        finish();
+        ASSERT_EQ(storedJobs().size(), 1u);
+        EXPECT_EQ(storedJobs()[0].Position, 64u);
+    }
+}
