@@ -294,3 +294,47 @@ TEST_F(Hostile, AResumeWhoseSourceShrinksLeavesNoStaleTailInItsTarget) {
     EXPECT_EQ(held.size(), shrunk) << "the target keeps a tail past where its source ended";
     EXPECT_TRUE(held.substr(0, shrunk) == data.substr(0, shrunk));
 }
+
+// An image is taken from the medium it began with: a clone of that medium (the same serial and
+// label, as a sector copy made earlier has them) of another size, put in under the letter, is
+// another medium all the same, and the drive tells its other length.
+TEST_F(Hostile, AnImageTakesNoSectorOfACloneOfAnotherSize) {
+    mediumInE(std::byte{0x11});
+    ReadGate gate(64 * SectorBytes);
+    GatedVolumes gated(volumes, gate);
+    os::Scoped<os::RawVolumes> slot(gated);
+    imagePage();
+    ASSERT_TRUE(form->SpeedButton13->handleClick());
+    ASSERT_TRUE(gate.reached());
+    driveE().setGeometry(SectorBytes, 4, 50, 0); // serial 0x5678 and label DATA, as before
+    driveE().setBytes(0, std::vector<std::byte>(200 * SectorBytes, std::byte{0x33}));
+    gate.release();
+    finish();
+    if (form->SpeedButton14->enabled()) {
+        ASSERT_TRUE(form->SpeedButton15->handleClick());
+        finish();
+    }
+    const std::string image = files.contents(ImagePath);
+    EXPECT_TRUE(image.find('\x33') == std::string::npos) << "the image holds sectors of the clone";
+}
+
+// A stored write-back goes on from its position in the image file under its name. An image
+// replaced since by one shorter than that position has nothing left to write: the job copies
+// nothing, ends as done and leaves the list, while the drive holds the first sectors of the old
+// image alone. A single-file job in that state is refused and stays listed.
+TEST_F(Hostile, AWriteBackResumedPastTheEndOfItsImageIsNotDone) {
+    mediumInE(std::byte{0x11});
+    files.addFile(ImagePath, patterned(40 * SectorBytes, 140));
+    files.addFile(JobPath, recordsFile(std::vector{fileJob(ImagePath, "EE", 64, 100)}));
+    open(form->SpeedButton4);
+    backend.answerMessages({vcl::mrYes, vcl::mrYes}); // write onto the medium in E:
+    ASSERT_TRUE(form->SpeedButton20->handleClick());
+    finish();
+    if (form->SpeedButton14->enabled()) {
+        ASSERT_TRUE(form->SpeedButton15->handleClick());
+        finish();
+    }
+    const auto jobs = storedJobs();
+    ASSERT_EQ(jobs.size(), 1u) << "the job left the list as done";
+    EXPECT_EQ(jobs[0].Position, 64u);
+}
