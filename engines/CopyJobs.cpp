@@ -282,7 +282,7 @@ void CopyJobs::startFile(bool resume) {
         CopyJob.StartDate = std::floor(now);
         CopyJob.StartTime = now - std::floor(now);
     }
-    startWorker([this, job = CopyJob] { KopirovanieEex(*this, job).Execute(); });
+    startWorker([this, job = CopyJob, medium = MediumOfSource(from.path)] { KopirovanieEex(*this, job, medium).Execute(); });
 }
 
 void CopyJobs::enterStartState() {
@@ -296,7 +296,7 @@ void CopyJobs::enterStartState() {
 // ---- the block loop ------------------------------------------------------------------------
 
 CopyJobs::LoopEnd CopyJobs::copyBlocks(os::File& source, os::File& target, std::uint64_t& position,
-                                       std::uint64_t size, bool& applied, bool& filled) {
+                                       std::uint64_t size, bool& applied, bool& filled, const Anchor& medium) {
     auto& buffer = app::ReadBuffer;
     const std::size_t block = buffer.size();
     const auto& filler = app::Settings[0] == 3 ? app::PatternBlock : app::ZeroBlock;
@@ -316,8 +316,14 @@ CopyJobs::LoopEnd CopyJobs::copyBlocks(os::File& source, os::File& target, std::
             continue;
         }
         source.seek(position);
-        auto read = source.tryRead(bytesOf(buffer, block));
+        // Only what the job's size still holds is read: bytes a growing source has gained since
+        // the start are no part of this copy.
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(block, size - position));
+        auto read = source.tryRead(bytesOf(buffer, want));
         std::size_t n;
+        // A medium pulled (or changed) under the job gives failed reads that are no damage of
+        // it: the job stops there instead of filling the rest of the source with filler.
+        if (!read && !StillThere(medium)) return LoopEnd::Pulled;
         if (!read) {
             SetMarker();
             target.write(fillerBytes);
@@ -343,8 +349,15 @@ CopyJobs::LoopEnd CopyJobs::copyBlocks(os::File& source, os::File& target, std::
     return LoopEnd::Complete;
 }
 
-bool CopyJobs::finishCopy(LoopEnd& end, os::File& source, os::File& target, std::uint64_t position, bool filled) {
+bool CopyJobs::finishCopy(LoopEnd& end, std::unique_ptr<os::File>& source, os::File& target, std::uint64_t position,
+                          bool filled) {
     compared_.reset();
+    // A source that shrank ends its copy where it ended: a longer target keeps no tail of bytes
+    // that are no part of it.
+    if (end == LoopEnd::Shortened) {
+        target.seek(position);
+        target.truncate();
+    }
     if (end != LoopEnd::Complete) return false;
     if (flags_.stopRequested()) {
         end = LoopEnd::Stopped;
@@ -360,12 +373,18 @@ bool CopyJobs::finishCopy(LoopEnd& end, os::File& source, os::File& target, std:
     // Filler stands where the source could not be read: the source is the only medium on which
     // those blocks might still be read again. A source that grew during the copy is longer than
     // what the copy holds.
-    if (filled || source.size() != position || !moveTicked()) return false;
+    if (filled || source->size() != position || !moveTicked()) return false;
+    const std::string path = source->path();
+    source.reset();
     // What the move deletes is the file under the source's name, which may have been written
     // anew or put there by another file while the copy ran: it is read again and must hold
     // exactly what the copy holds.
-    compared_ = os::get<os::FileNames>().identity(source.path());
-    const bool same = compared_ && sourceMatchesCopy(source.path(), target, position);
+    auto& names = os::get<os::FileNames>();
+    compared_ = names.identity(path);
+    // A letter of the source's path given to the target's folder since would have the copy
+    // compared with itself, and deleted.
+    if (compared_ && compared_ == names.identity(target.path())) compared_.reset();
+    const bool same = compared_ && sourceMatchesCopy(path, target, position);
     if (flags_.stopRequested()) {
         end = LoopEnd::Stopped;
         return false;
@@ -376,7 +395,9 @@ bool CopyJobs::finishCopy(LoopEnd& end, os::File& source, os::File& target, std:
 bool CopyJobs::sourceMatchesCopy(const std::string& path, os::File& target, std::uint64_t size) {
     std::unique_ptr<os::File> now;
     try {
-        now = os::get<os::Files>().open(path, os::Access::Read);
+        // Shared with no one while it is compared: a program writing into the source meanwhile
+        // would have its bytes deleted with it.
+        now = os::get<os::Files>().openExclusive(path);
     } catch (const os::InOutError&) {
         return false;
     }
@@ -470,12 +491,18 @@ void KopirovanieEex::Execute() {
             target->seek(position);
         }
         bool filled = false;
-        end = jobs_.copyBlocks(*source, *target, position, size, applied, filled);
-        whole = jobs_.finishCopy(end, *source, *target, position, filled);
+        end = jobs_.copyBlocks(*source, *target, position, size, applied, filled, medium_);
+        whole = jobs_.finishCopy(end, source, *target, position, filled);
     } catch (const os::InOutError& error) {
         // What was written stays; the window stays running, so stop stores the job for a resume.
         job_.Position = static_cast<std::uint32_t>(position);
         jobs_.reportFailure(job_, text::JobCannotGoOn, error.what());
+        return;
+    }
+    if (end == CopyJobs::LoopEnd::Pulled) {
+        // As a failure: the job stays running, so stop stores it to go on once the medium is back.
+        job_.Position = static_cast<std::uint32_t>(position);
+        jobs_.reportFailure(job_, text::JobCannotGoOn, MediumGone(LetterOf(sourcePath)));
         return;
     }
     job_.Position = static_cast<std::uint32_t>(position);
@@ -511,6 +538,9 @@ void ListFiles(const std::string& Dir, const std::string& mask, std::vector<std:
     constexpr std::uint32_t everyFile =
         os::attr::ReadOnly | os::attr::Hidden | os::attr::System | os::attr::Archive;
     // A mask may list several patterns ("*.jpg;*.png"); each is searched in turn.
+    // A file that matches two patterns ("*.txt;a*") is listed once: a second copy of it would
+    // overwrite the first, and with Move find its source gone.
+    const std::size_t first = lines.size();
     std::size_t from = 0;
     while (from <= mask.size()) {
         std::size_t semicolon = mask.find(';', from);
@@ -519,8 +549,11 @@ void ListFiles(const std::string& Dir, const std::string& mask, std::vector<std:
         from = semicolon == std::string::npos ? mask.size() + 1 : semicolon + 1;
         if (pattern.empty()) continue;
         for (const auto& entry : files.search(D + pattern))
-            if (!(entry.attributes & os::attr::Directory) && accepted(entry.attributes, everyFile))
-                lines.push_back(lowerAtoZ(D + entry.name));
+            if (!(entry.attributes & os::attr::Directory) && accepted(entry.attributes, everyFile)) {
+                std::string line = lowerAtoZ(D + entry.name);
+                if (std::find(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end(), line) == lines.end())
+                    lines.push_back(std::move(line));
+            }
     }
     for (const auto& entry : files.search(D + "*.*"))
         if ((entry.attributes & os::attr::Directory) && accepted(entry.attributes, os::attr::Directory) &&
@@ -619,7 +652,7 @@ void CopyJobs::startMedium() {
 }
 
 std::string MediumEx::placesMoved(char sourceLetter) const {
-    if (!StillThere(sourceRoot_)) return FillIn(LangTexts[text::SourceMediumGone], std::string{sourceLetter, ':'}, "");
+    if (!StillThere(sourceRoot_)) return MediumGone(sourceLetter);
     if (!StillThere(folderAnchor_)) return FillIn(LangTexts[text::TargetFolderMoved], folder_, "");
     // A SUBST made during the job could have the folder lie on the medium being copied now.
     if (sourceLetter && LiesOnDrive(folder_, sourceLetter)) return LangTexts[text::TargetOnSourceMedium];
@@ -664,11 +697,16 @@ void MediumEx::Execute() {
             auto source = files.open(line, os::Access::Read);
             auto target = files.create(targetPath);
             bool filled = false;
-            end = jobs_.copyBlocks(*source, *target, position, size, applied, filled);
-            whole = jobs_.finishCopy(end, *source, *target, position, filled);
+            end = jobs_.copyBlocks(*source, *target, position, size, applied, filled, sourceRoot_);
+            whole = jobs_.finishCopy(end, source, *target, position, filled);
         } catch (const os::InOutError& error) {
             job_.Position = static_cast<std::uint32_t>(position);
             jobs_.reportFailure(job_, text::MediumCopyCannotGoOn, error.what());
+            return;
+        }
+        if (end == CopyJobs::LoopEnd::Pulled) {
+            job_.Position = static_cast<std::uint32_t>(position);
+            jobs_.reportFailure(job_, text::MediumCopyCannotGoOn, MediumGone(LetterOf(line)));
             return;
         }
         job_.Position = static_cast<std::uint32_t>(position);
@@ -682,6 +720,16 @@ void MediumEx::Execute() {
 }
 
 // ---- small helpers -----------------------------------------------------------------------------
+
+Anchor MediumOfSource(const std::string& fullPath) {
+    const char letter = LetterOf(fullPath);
+    return letter ? AnchorOf(std::string{letter, ':', '\\'}) : Anchor{};
+}
+
+std::string MediumGone(char letter) {
+    const char shown = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    return FillIn(LangTexts[text::SourceMediumGone], letter ? std::string{shown, ':'} : std::string(), "");
+}
 
 std::string VolumeRootOf(const std::string& path) {
     if (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':')

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,21 +54,26 @@ class CopyJobs {
 
     // How a block loop ended: Complete when the position reached the size, Stopped at the stop
     // request, Shortened when the source gave no more bytes before the size (it shrank during the
-    // copy; the error marker is set).
-    enum class LoopEnd { Complete, Stopped, Shortened };
+    // copy; the error marker is set), Pulled when a read failed because the source's medium
+    // is no longer in its drive (no filler is written for it: it is no damage of the source).
+    enum class LoopEnd { Complete, Stopped, Shortened, Pulled };
 
     // The block loop over a job's position and size: the protocol's tests, one block read at the
     // source's position, a filler block for an unreadable one, the gauge. `applied` is the
     // worker's applied priority state. Writes to the target throw os::InOutError; `position`
     // then holds the point reached. `filled` is set when a filler block went into the target.
+    // `medium` is the root of the source's drive as the job's start found it.
     LoopEnd copyBlocks(os::File& source, os::File& target, std::uint64_t& position, std::uint64_t size,
-                       bool& applied, bool& filled);
+                       bool& applied, bool& filled, const Anchor& medium);
     // After a loop that reached its size: a stop that came during the last block is a stop; else
     // the target is cut where the copy ends and written through to its medium (a failure throws
     // os::InOutError naming it). True when the source may go with the move option, which is
     // ticked: the copy holds no filler and the file under the source's name, read again, holds
     // exactly what the copy holds.
-    bool finishCopy(LoopEnd& end, os::File& source, os::File& target, std::uint64_t position, bool filled);
+    // The source's handle is closed before the compare, which holds the file shared with no one,
+    // so that nothing writes into it while it is compared.
+    bool finishCopy(LoopEnd& end, std::unique_ptr<os::File>& source, os::File& target, std::uint64_t position,
+                    bool filled);
     // The move option's deletion of a source that finishCopy found copied whole: only while the
     // name still stands for the file that was compared. False when it was kept.
     bool deleteMovedSource(const std::string& path);
@@ -127,12 +133,15 @@ class CopyJobs {
 // Single-file copy worker: CopyJob.Source to CopyJob.Target from CopyJob.Position to Size.
 class KopirovanieEex {
   public:
-    KopirovanieEex(CopyJobs& jobs, TCopyJob job) : jobs_(jobs), job_(std::move(job)) {}
+    // `medium` is the root of the source's drive as the start found it.
+    KopirovanieEex(CopyJobs& jobs, TCopyJob job, Anchor medium)
+        : jobs_(jobs), job_(std::move(job)), medium_(std::move(medium)) {}
     void Execute();
 
   private:
     CopyJobs& jobs_;
     TCopyJob job_;
+    Anchor medium_;
 };
 
 // Whole-medium copy worker: every listed file below the target folder, whose full path the start
@@ -164,6 +173,12 @@ bool IsDotDir(const std::string& Name);
 // Adds every file below Dir that matches `mask` to `lines`, lower-cased in A to Z: a folder's own
 // files first, then each folder that is neither hidden nor system, depth first.
 void ListFiles(const std::string& Dir, const std::string& mask, std::vector<std::string>& lines);
+
+// The source's drive root as a job's start finds it, so that a read that fails later can
+// be told from a medium that went away.
+Anchor MediumOfSource(const std::string& fullPath);
+// The reason a job gives when the medium of drive `letter` was pulled or changed.
+std::string MediumGone(char letter);
 
 // The root of the volume a path lies on: "X:\" for a drive path, "\\server\share\" for a network
 // path, the current folder's volume for anything else.

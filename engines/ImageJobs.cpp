@@ -120,9 +120,13 @@ MediumInDrive MediumInDrive::of(char letter) {
 }
 
 bool MediumInDrive::stillIn() const {
-    if (!identity) return true;
-    const auto now = os::get<os::Volumes>().identity(rootOf(letter));
-    return now && now->serial == identity->serial && now->label == identity->label;
+    if (identity) {
+        const auto now = os::get<os::Volumes>().identity(rootOf(letter));
+        if (!now || now->serial != identity->serial || now->label != identity->label) return false;
+    }
+    // A copy of the medium made sector by sector keeps its serial and label; one of another
+    // length is still another medium.
+    return stillSameLength();
 }
 
 bool MediumInDrive::stillSameLength() const {
@@ -130,7 +134,7 @@ bool MediumInDrive::stillSameLength() const {
 }
 
 std::string MediumInDrive::gone() const {
-    return FillIn(LangTexts[text::SourceMediumGone], std::string{letter, ':'}, "");
+    return MediumGone(letter);
 }
 
 // ---- the page ----------------------------------------------------------------------------------
@@ -305,6 +309,13 @@ bool ImageJobs::startImageToDrive(bool resume) {
         inform(text::VolumeTooLargeForImage);
         return false;
     }
+    // An image shorter now than the part already written (another image put under its name)
+    // would write nothing more and end as done, or write another image's sectors after it.
+    if (resume && chosen.BytesPerSector != 0 &&
+        imageBytes / chosen.BytesPerSector < std::min(CopyJob.Position, CopyJob.Size)) {
+        vcl::MessageDlg(LangTexts[text::SourceShorterThanPosition], vcl::mtError, {vcl::mbOK});
+        return false;
+    }
     disk::TMediaIdentifier media;
     disk::GetMediaIdentifier(drive, media);
     // A stored write-back goes on onto whatever medium has the letter now: the user says, seeing
@@ -406,17 +417,16 @@ void ImageEx::Execute() {
         completed = runSteps(jobs_, job_, applied, [&](std::uint32_t first, std::uint32_t count) {
             std::span<std::uint8_t> step(buffer.data(), std::size_t{count} * bytesPerSector);
             const bool read = disk::ReadSectors(drive, first, static_cast<std::uint16_t>(count), step.data(), step.size());
-            // What was read is this medium's only while it is still in the drive: sectors of
-            // another medium put in under the letter would be taken into this one's image, and a
-            // medium pulled gives no sectors, which are no damage of it.
+            if (!read) readSectorBySector(drive, first, count, bytesPerSector, step);
+            // What was read, the sectors read again one by one included, is this medium's only
+            // while it is still in the drive: sectors of another medium put in under the letter
+            // would be taken into this one's image, and a medium pulled gives no sectors, which
+            // are no damage of it.
             if (!medium_.stillIn()) {
                 pulled = true;
                 return false;
             }
-            if (!read) {
-                SetMarker();
-                readSectorBySector(drive, first, count, bytesPerSector, step);
-            }
+            if (!read) SetMarker();
             image->write(std::as_bytes(step));
             return true;
         });
@@ -477,7 +487,15 @@ void ImageRaw::Execute() {
             if (sectors != 0 &&
                 !disk::WriteSectors(drive, first, static_cast<std::uint16_t>(sectors), buffer.data(),
                                     std::size_t{sectors} * bytesPerSector))
+            {
+                // A drive that refused the step may hold another medium by now: none of it is
+                // written sector by sector.
+                if (!medium_.stillSameLength()) {
+                    pulled = true;
+                    return false;
+                }
                 refusedAt = firstRefusedSector(drive, first, sectors, bytesPerSector, buffer.data());
+            }
             return !refusedAt && !shrankAt;
         });
     } catch (const os::InOutError& error) {

@@ -46,7 +46,8 @@ Anchor AnchorOf(const std::string& fullPath) {
 }
 
 bool StillThere(const Anchor& anchor) {
-    if (!anchor.identity) return false;
+    // A place that told no identity when the job began cannot be told from another one later.
+    if (!anchor.identity) return true;
     const auto now = os::get<os::FileNames>().identity(anchor.path);
     return now && *now == *anchor.identity;
 }

@@ -43,7 +43,8 @@ struct Anchor {
     std::optional<os::FileIdentity> identity;
 };
 Anchor AnchorOf(const std::string& fullPath);
-// Whether the anchor's path still names the folder it named: false also when it names nothing.
+// Whether the anchor's path still names the folder it named: false when it names another one or
+// nothing; true when the system told no identity at the start, which leaves nothing to compare.
 bool StillThere(const Anchor& anchor);
 
 // The drive letter of a full path ("C:\x" gives 'C'), 0 for a network path.

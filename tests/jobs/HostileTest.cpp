@@ -205,8 +205,10 @@ TEST_F(Hostile, AWriteBackNeverWritesAnotherMediumSectorBySector) {
 }
 
 // Move deletes the source only when, read again, it holds what its copy holds. Another program
-// that writes into the source (in place: the same file) while the compare reads it has the
-// compare find the later blocks equal, and the source deleted with bytes that its copy never got.
+// that writes into the source (in place: the same file) while the compare reads it would have the
+// compare find the later blocks equal, and the source deleted with bytes that its copy never got:
+// the compare holds the source shared with no one, so such a writer is refused, or the source
+// stays.
 TEST_F(Hostile, AMoveKeepsASourceWrittenIntoWhileItIsCompared) {
     struct Case {
         const char* name;
@@ -219,6 +221,7 @@ TEST_F(Hostile, AMoveKeepsASourceWrittenIntoWhileItIsCompared) {
         const std::string target = c.wholeMedium ? "C:\\out\\src.bin" : "C:\\out\\dst.bin";
         const std::string data = patterned(8 * 512, ++seed), written = patterned(512, ++seed);
         files.addFile(source, data);
+        bool refused = false;
         {
             // The copy reads block 6 once, the compare a second time.
             NthReadGatedFiles hooked(files, source, 6 * 512, 2);
@@ -229,15 +232,23 @@ TEST_F(Hostile, AMoveKeepsASourceWrittenIntoWhileItIsCompared) {
                 copyPage(source, target, true);
             ASSERT_TRUE(form->SpeedButton13->handleClick());
             ASSERT_TRUE(hooked.gate.reached());
-            writeInPlace(files, source, written); // block 0, compared already
+            try {
+                writeInPlace(files, source, written); // block 0, compared already
+            } catch (const os::InOutError& error) {
+                refused = error.code() == os::io::SharingViolation;
+            }
             hooked.gate.release();
             finish();
         }
         form->CheckBox1->setChecked(false);
         ASSERT_TRUE(files.has(target));
         EXPECT_TRUE(files.contents(target) == data) << "the copy holds the source as it was copied";
-        EXPECT_TRUE(files.has(source)) << "the source was deleted with bytes its copy does not hold";
-        files.deleteFile(source);
+        if (!refused) {
+            EXPECT_TRUE(files.has(source)) << "the source was deleted with bytes its copy does not hold";
+        } else {
+            EXPECT_FALSE(files.has(source)) << "a source that nothing could write into was copied whole";
+        }
+        if (files.has(source)) files.deleteFile(source);
         files.deleteFile(target);
     }
 }

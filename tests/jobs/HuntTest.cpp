@@ -257,3 +257,118 @@ TEST_F(Hunt, AnImageJobStopsWhenTheMediumInItsDriveIsPulledOrChanged) {
         EXPECT_EQ(storedJobs()[0].Position, 64u);
     }
 }
+
+// A file whose reads fail from the moment its medium is taken out.
+class PulledFile : public os::File {
+  public:
+    PulledFile(std::unique_ptr<os::File> inner, const bool& pulled) : inner_(std::move(inner)), pulled_(pulled) {}
+    const std::string& path() const override { return inner_->path(); }
+    uint64_t size() override { return inner_->size(); }
+    uint64_t position() override { return inner_->position(); }
+    void seek(uint64_t p) override { inner_->seek(p); }
+    std::optional<size_t> tryRead(std::span<std::byte> b) override {
+        if (pulled_) return std::nullopt;
+        return inner_->tryRead(b);
+    }
+    void write(std::span<const std::byte> b) override { inner_->write(b); }
+    void truncate() override { inner_->truncate(); }
+    bool flush() override { return inner_->flush(); }
+
+  private:
+    std::unique_ptr<os::File> inner_;
+    const bool& pulled_;
+};
+
+// A medium pulled during a copy is no damage of it: the rest of the source is not turned into
+// filler, nothing is called finished and Move deletes nothing; the job stops with the drive named
+// and, for a single file, is stored by the stop to go on when the medium is back. A block that
+// cannot be read while the medium stays is still filler.
+TEST_F(Hunt, AMediumPulledDuringACopyStopsTheJobAndIsNotTakenForDamage) {
+    app::LangTexts[engines::text::SourceMediumGone] = "293 %1";
+    const std::size_t block = app::ReadBuffer.size();
+    struct Case {
+        const char* name;
+        bool wholeMedium;
+        bool mediumGoes; // else only the reads fail: damaged blocks
+    } cases[] = {
+        {"a single file, its medium pulled", false, true},
+        {"a whole medium, pulled", true, true},
+        {"a single file whose reads fail on a medium that stays", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        files.addFile(JobPath, "");
+        files.setVolumeSerial('E', 0x5678);
+        const std::string data = patterned(6 * block, 90);
+        files.addFile("e:\\src.bin", data);
+        bool pulled = false;
+        HookedFiles hooked(files);
+        hooked.hookedPath = "e:\\src.bin";
+        hooked.openHook = [&](std::unique_ptr<os::File> f) { return std::make_unique<PulledFile>(std::move(f), pulled); };
+        {
+            os::Scoped<os::Files> scoped(hooked);
+            if (c.wholeMedium) {
+                open(form->SpeedButton3);
+                form->FilterComboBox1->setFilter("All files|*.*");
+                form->DriveComboBox1->setDrive('E');
+                form->Edit2->setText("C:\\out\\");
+            } else {
+                open(form->SpeedButton1);
+                form->Edit1->setText("e:\\src.bin");
+                form->Edit2->setText("C:\\out\\src.bin");
+            }
+            form->CheckBox1->setChecked(true);
+            form->SpeedButton14->setEnabled(true);
+            ASSERT_TRUE(form->SpeedButton14->handleClick()); // the job begins paused
+            ASSERT_TRUE(form->SpeedButton13->handleClick());
+            pulled = true;
+            if (c.mediumGoes) files.setVolumeSerial('E', 0);
+            backend.clearRecords();
+            form->SpeedButton14->handleClick();
+            finish();
+        }
+        form->CheckBox1->setChecked(false);
+        EXPECT_TRUE(files.has("e:\\src.bin")) << "the source was deleted";
+        if (c.mediumGoes) {
+            const int reason = c.wholeMedium ? engines::text::MediumCopyCannotGoOn : engines::text::JobCannotGoOn;
+            EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(reason) + "\r\r293 E:"});
+            EXPECT_FALSE(engines::MarkerSet());
+            EXPECT_TRUE(!files.has("C:\\out\\src.bin") || files.contents("C:\\out\\src.bin").empty())
+                << "filler was written for a pulled medium";
+            ASSERT_TRUE(form->SpeedButton15->handleClick());
+            finish();
+            EXPECT_EQ(storedJobs().size(), c.wholeMedium ? 0u : 1u);
+        } else {
+            EXPECT_TRUE(engines::MarkerSet());
+            EXPECT_EQ(files.contents("C:\\out\\src.bin"), std::string(6 * block, '\0'));
+        }
+        if (files.has("C:\\out\\src.bin")) files.deleteFile("C:\\out\\src.bin");
+        files.deleteFile("e:\\src.bin");
+        backend.pump();
+        backend.clearRecords();
+    }
+}
+
+// A source that grows while it is copied: the copy holds what the job's size measured at the
+// start, read no further, and Move keeps the source, which is longer than its copy.
+TEST_F(Hunt, ASourceThatGrowsIsCopiedToTheSizeMeasuredAtTheStartAndKept) {
+    const std::size_t block = app::ReadBuffer.size();
+    const std::string data = patterned(2 * block + block / 2, 95);
+    const std::string grown = data + patterned(1000, 96);
+    files.addFile("C:\\data\\src.bin", data);
+    {
+        GatedFiles hooked(files, "C:\\data\\src.bin", 2 * block); // the last, partial block
+        os::Scoped<os::Files> scoped(hooked);
+        open(form->SpeedButton1);
+        form->Edit1->setText("C:\\data\\src.bin");
+        form->Edit2->setText("C:\\out\\dst.bin");
+        form->CheckBox1->setChecked(true);
+        ASSERT_TRUE(form->SpeedButton13->handleClick());
+        ASSERT_TRUE(hooked.gate.reached());
+        files.addFile("C:\\data\\src.bin", grown);
+        hooked.gate.release();
+        finish();
+    }
+    EXPECT_TRUE(files.contents("C:\\out\\dst.bin") == data) << files.contents("C:\\out\\dst.bin").size() << " bytes";
+    EXPECT_TRUE(files.has("C:\\data\\src.bin") && files.contents("C:\\data\\src.bin") == grown);
+}

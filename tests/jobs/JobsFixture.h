@@ -65,7 +65,9 @@ struct HookedFiles : os::Files {
         if (p == hookedPath) return openHook(inner.has(p) ? inner.open(p, a) : nullptr);
         return inner.open(p, a);
     }
-    std::unique_ptr<os::File> openExclusive(const std::string& p) override { return inner.openExclusive(p); }
+    std::unique_ptr<os::File> openExclusive(const std::string& p) override {
+        return p == hookedPath ? openHook(inner.openExclusive(p)) : inner.openExclusive(p);
+    }
     std::unique_ptr<os::File> create(const std::string& p) override { return inner.create(p); }
     std::vector<os::FoundEntry> search(const std::string& p) override { return inner.search(p); }
     bool createFolder(const std::string& p) override { return inner.createFolder(p); }

@@ -59,6 +59,11 @@ TEST_F(MediumCopy, TheListingKeepsTheSearchOrderLowerCasesAToZAndSkipsHiddenAndS
     lines.clear();
     engines::ListFiles("E:\\", "*.jpg;*.doc", lines);
     EXPECT_EQ(lines, (std::vector<std::string>{"e:\\docs\\report.doc", "e:\\photos\\img.jpg"}));
+    lines.clear();
+    engines::ListFiles("E:\\", "*.txt;r*;*.TXT", lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"e:\\root.txt", "e:\\hidden.txt", "e:\\docs\\notes.txt",
+                                               "e:\\docs\\report.doc", "e:\\docs\\old\\Äbc.txt"}))
+        << "a file that matches several patterns is listed once";
     EXPECT_EQ(engines::AddBackslash("E:"), "E:\\");
     EXPECT_EQ(engines::AddBackslash("E:\\"), "E:\\");
     EXPECT_TRUE(engines::IsDotDir(".") && engines::IsDotDir(".."));
@@ -235,4 +240,21 @@ TEST_F(MediumCopy, AFileThatCannotBeWrittenEndsTheJobWithItsMessageAndTheError) 
     EXPECT_EQ(files.contents("C:\\Rescue\\root.txt"), "root file") << "the files before it stay";
     EXPECT_FALSE(files.has("C:\\Rescue\\photos\\img.jpg")) << "the files after it are not copied";
     EXPECT_FALSE(form->SpeedButton13->enabled()) << "the window stays running until Stop";
+}
+
+// A Move with patterns that overlap copies every file once and deletes each source once: the job
+// ends by itself with every file below the target folder.
+TEST_F(MediumCopy, AMoveWithOverlappingPatternsCopiesAndDeletesEveryFileOnce) {
+    addMedium();
+    const std::string report = files.contents("E:\\Docs\\Report.DOC");
+    openPage("C:\\Rescue\\");
+    form->FilterComboBox1->setFilter("Some|*.doc;r*");
+    form->CheckBox1->setChecked(true);
+    backend.clearRecords();
+    press();
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{}) << "the job stalled or failed";
+    EXPECT_TRUE(form->SpeedButton13->enabled());
+    EXPECT_EQ(files.contents("C:\\Rescue\\docs\\report.doc"), report);
+    EXPECT_EQ(files.contents("C:\\Rescue\\root.txt"), "root file");
+    EXPECT_FALSE(files.has("E:\\Docs\\Report.DOC") || files.has("E:\\Root.TXT"));
 }

@@ -1003,13 +1003,17 @@ class World : public shell_test::ShellFixture {
         return f;
     }
 
-    // The copy a complete job must have made of `source`: its bytes, and filler over every unit
-    // whose read failed.
-    std::string expectedCopy(const std::string& source, const std::string& readKey, std::size_t unit) const {
+    // The copy a complete job must have made of `source`: its bytes, and filler over a unit whose
+    // read failed (a whole unit also for the short last one), unless the copy holds the unit's
+    // own bytes, which an earlier read took (a move reads its source again before it deletes it).
+    std::string expectedCopy(const std::string& source, const std::string& readKey, std::size_t unit,
+                             const std::optional<std::string>& got) const {
         std::string copy = source;
         for (const Read& r : observer_.reads())
-            if (r.failed && r.key == readKey && r.length == unit) {
+            if (r.failed && r.key == readKey && r.length <= unit && r.length > 0) {
                 const std::size_t at = static_cast<std::size_t>(r.offset);
+                if (at >= source.size()) continue;
+                if (got && got->size() > at && got->compare(at, unit, source, at, unit) == 0) continue;
                 if (copy.size() < at + unit) copy.resize(at + unit, '\0');
                 copy.replace(at, unit, filler(unit));
             }
@@ -1032,7 +1036,7 @@ class World : public shell_test::ShellFixture {
         case JobKind::File: {
             auto src = before.find(job.source.key);
             if (src == before.end()) return;
-            compare(job.target.key, expectedCopy(src->second, job.source.key, block_), contents(job.target.key));
+            compare(job.target.key, expectedCopy(src->second, job.source.key, block_, contents(job.target.key)), contents(job.target.key));
             return;
         }
         case JobKind::Medium:
@@ -1041,13 +1045,13 @@ class World : public shell_test::ShellFixture {
                 if (src == before.end()) continue;
                 const std::string target =
                     job.folder + (job.folder.back() == '\\' ? "" : "\\") + key.substr(job.mediumRoot.size());
-                compare(target, expectedCopy(src->second, key, block_), contents(target));
+                compare(target, expectedCopy(src->second, key, block_, contents(target)), contents(target));
             }
             return;
         case JobKind::ToImage: {
             const Medium* m = mediumBySerial(job.source.serial);
             if (!m) return;
-            compare(job.target.key, expectedCopy(m->raw, std::string(1, job.source.letter), SectorBytes),
+            compare(job.target.key, expectedCopy(m->raw, std::string(1, job.source.letter), SectorBytes, std::nullopt),
                     contents(job.target.key));
             return;
         }
@@ -1057,7 +1061,7 @@ class World : public shell_test::ShellFixture {
             if (src == before.end() || in < 0) return;
             const std::string image = src->second.substr(0, src->second.size() / SectorBytes * SectorBytes);
             auto bytes = volumes.drive(job.target.letter).bytesAt(0, image.size());
-            compare(std::string(1, job.target.letter) + ":", expectedCopy(image, job.source.key, SectorBytes),
+            compare(std::string(1, job.target.letter) + ":", expectedCopy(image, job.source.key, SectorBytes, std::nullopt),
                     std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
             return;
         }

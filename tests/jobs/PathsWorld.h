@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -88,11 +89,16 @@ class Observer {
     std::function<std::string(const std::string&)> keyOf; // the key of a path as named now
     std::function<std::optional<std::string>(const std::string& key)> deletionFault;
 
-    // The read furthest into the job: a move reads its source and the copy again from the start
-    // before it deletes the source, and those reads are no step of the copy.
+    // The read furthest into the running worker's job: a move reads its source and the copy
+    // again from the start before it deletes the source, and those reads are no step of the
+    // copy. A read of another worker (a job started after a stopped one) begins anew.
     void started(const Read& r) {
         std::lock_guard lock(mutex_);
-        if (!lastStarted_ || r.offset >= lastStarted_->offset) lastStarted_ = r;
+        // Numbered per thread's life: a later worker may get the id of one that ended.
+        static std::atomic<std::uint64_t> next{0};
+        thread_local const std::uint64_t thread = ++next;
+        if (!lastStarted_ || thread != lastReader_ || r.offset >= lastStarted_->offset) lastStarted_ = r;
+        lastReader_ = thread;
     }
     void finished(const Read& r) {
         std::lock_guard lock(mutex_);
@@ -180,6 +186,7 @@ class Observer {
     mutable std::mutex mutex_;
     std::vector<Read> reads_;
     std::optional<Read> lastStarted_;
+    std::uint64_t lastReader_ = 0;
     std::set<std::string> dirty_, touched_;
     std::map<std::string, int> writers_, opens_;
     std::set<char> rawWritten_;

@@ -525,7 +525,7 @@ TEST_F(ResolvedSides, AWholeMediumJobGoesOnOnlyWhileItsFolderAndMediumAreTheOnes
     } cases[] = {
         {"the target's letter made to stand for another folder", [&] { files.mapLetter('X', "C:\\data"); },
          "292 X:\\"},
-        {"another medium in the source drive", [&] { files.setVolumeSerial('E', 0x7777); }, "293 e:"},
+        {"another medium in the source drive", [&] { files.setVolumeSerial('E', 0x7777); }, "293 E:"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
