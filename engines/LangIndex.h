@@ -43,5 +43,6 @@ inline constexpr int ShredWriteFailed = 245;
 inline constexpr int ShredDeleteFailed = 246;
 inline constexpr int ShredNoRandom = 247;
 inline constexpr int ShredTooLarge = 248;
+inline constexpr int ShredNotInPlace = 249;
 
 } // namespace engines::Lang
