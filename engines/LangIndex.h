@@ -18,6 +18,7 @@ inline constexpr int TestStarted = 168;
 inline constexpr int TestNoMedium = 176;
 inline constexpr int RefusedOn9x = 180;
 inline constexpr int MediumChangedInTest = 290;
+inline constexpr int ClusterOutOfReach = 251; // %1 the cluster at which the test stopped
 
 // The sector page.
 inline constexpr int SaveDialogTitle = 32;
