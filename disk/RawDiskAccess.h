@@ -149,10 +149,21 @@ bool ReadSectors(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Co
 bool WriteSectors(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, const void* Buffer,
                   std::size_t BufferLength);
 
-// True when cluster-sized block Cluster (sectors Cluster × SectorsPerCluster onwards) was read
-// into Buffer; false for a drive whose sector or cluster size is 0, for a cluster larger than
-// BufferLength (nothing is read), and for a block whose first sector lies beyond sector
-// FFFFFFFFh, which the module cannot reach.
-bool ReadCluster(std::uint8_t Drive, std::uint32_t Cluster, void* Buffer, std::size_t BufferLength);
+// How a read of one cluster-sized block ended.
+enum class ClusterRead {
+    Read,       // every sector of it arrived in the buffer
+    Failed,     // the drive failed the read, or it cannot be read into the buffer at all (a sector
+                // or cluster size of 0, a cluster larger than BufferLength: nothing is read)
+    OutOfReach, // the system cannot address its sectors (the Windows 95/98/ME road ends at sector
+                // FFFFFFFFh; on the NT road, a volume handle that refuses the offset): not read
+};
+
+// Reads cluster-sized block Cluster (sectors Cluster × SectorsPerCluster onwards) into Buffer.
+// The NT road addresses the volume by 64-bit byte offsets, so it reaches every sector of a
+// volume past 2 TiB.
+ClusterRead ReadClusterOf(std::uint8_t Drive, std::uint64_t Cluster, void* Buffer, std::size_t BufferLength);
+
+// True when ReadClusterOf read the block.
+bool ReadCluster(std::uint8_t Drive, std::uint64_t Cluster, void* Buffer, std::size_t BufferLength);
 
 } // namespace disk

@@ -13,28 +13,41 @@ char letterOf(std::uint8_t drive) {
     return static_cast<char>(drive + 64);
 }
 
-// One NT transfer: geometry, open, position, move, close. True when every byte moved. Sectors
-// that would not fit the caller's buffer are not moved: the volume is not even opened.
+// How one NT transfer ended.
+enum class Transfer { Moved, Failed, Unaddressed };
+
+// One NT transfer: geometry, open, position, move, close. Moved when every byte moved. Sectors
+// that would not fit the caller's buffer are not moved: the volume is not even opened. A handle
+// that refuses the position moves nothing: a transfer from where it stands instead would read or
+// write other sectors than those asked for.
 template <class Move>
-bool transferNT(std::uint8_t drive, std::uint32_t startSector, std::uint16_t count, std::size_t bufferLength,
-                os::VolumeAccess access, Move move) {
+Transfer transferNT(std::uint8_t drive, std::uint64_t startSector, std::uint16_t count, std::size_t bufferLength,
+                    os::VolumeAccess access, Move move) {
     const char letter = letterOf(drive);
     TDriveInfo info;
     GetDriveInfo(std::string(1, letter), info);
-    if (info.BytesPerSector == 0) return false;
+    if (info.BytesPerSector == 0) return Transfer::Failed;
     const std::uint64_t bytes = static_cast<std::uint64_t>(count) * info.BytesPerSector;
-    if (bytes > bufferLength || bytes > 0xFFFFFFFFu) return false;
+    if (bytes > bufferLength || bytes > 0xFFFFFFFFu) return Transfer::Failed;
+    if (startSector > ~std::uint64_t{0} / info.BytesPerSector) return Transfer::Unaddressed;
     const auto length = static_cast<std::uint32_t>(bytes);
     auto volume = os::get<os::RawVolumes>().open(letter, access);
-    if (!volume) return false;
+    if (!volume) return Transfer::Failed;
     // The last sectors of a volume may lie past the end of its file system (NTFS keeps its spare
     // boot sector there), where a handle reaches only once it has asked for the whole volume. A
     // refusal shows in the transfer itself.
     volume->allowExtendedAccess();
-    // A refused move shows in the transfer that follows, so its outcome is not examined.
-    volume->seek(static_cast<std::uint64_t>(startSector) * info.BytesPerSector);
+    if (!volume->seek(startSector * info.BytesPerSector)) return Transfer::Unaddressed;
     std::uint32_t done = 0;
-    return move(*volume, length, done) && done == length;
+    return move(*volume, length, done) && done == length ? Transfer::Moved : Transfer::Failed;
+}
+
+Transfer readNT(std::uint8_t drive, std::uint64_t startSector, std::uint16_t count, void* buffer,
+                std::size_t bufferLength) {
+    return transferNT(drive, startSector, count, bufferLength, os::VolumeAccess::Read,
+                      [&](os::RawVolume& v, std::uint32_t length, std::uint32_t& done) {
+                          return v.read(buffer, length, done);
+                      });
 }
 
 std::string family() {
@@ -47,10 +60,7 @@ std::string family() {
 
 bool ReadSectorsNT(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, void* Buffer,
                    std::size_t BufferLength) {
-    return transferNT(Drive, StartSector, Count, BufferLength, os::VolumeAccess::Read,
-                      [&](os::RawVolume& v, std::uint32_t length, std::uint32_t& done) {
-                          return v.read(Buffer, length, done);
-                      });
+    return readNT(Drive, StartSector, Count, Buffer, BufferLength) == Transfer::Moved;
 }
 
 bool WriteSectorsNT(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, const void* Buffer,
@@ -58,7 +68,7 @@ bool WriteSectorsNT(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t
     return transferNT(Drive, StartSector, Count, BufferLength, os::VolumeAccess::Write,
                       [&](os::RawVolume& v, std::uint32_t length, std::uint32_t& done) {
                           return v.write(Buffer, length, done);
-                      });
+                      }) == Transfer::Moved;
 }
 
 bool ReadSectors(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t Count, void* Buffer,
@@ -76,18 +86,15 @@ bool WriteSectors(std::uint8_t Drive, std::uint32_t StartSector, std::uint16_t C
     return false;
 }
 
-bool ReadCluster(std::uint8_t Drive, std::uint32_t Cluster, void* Buffer, std::size_t BufferLength) {
+ClusterRead ReadClusterOf(std::uint8_t Drive, std::uint64_t Cluster, void* Buffer, std::size_t BufferLength) {
     TDriveInfo info;
     GetDriveInfo(std::string(1, letterOf(Drive)), info);
-    if (info.BytesPerSector == 0 || info.SectorsPerCluster == 0) return false;
-    // A block whose first sector lies beyond sector FFFFFFFFh is out of reach; cut to 32 bits
-    // it would name another block and report that one's state.
-    const std::uint64_t first = static_cast<std::uint64_t>(Cluster) * info.SectorsPerCluster;
-    if (first > 0xFFFFFFFFu) return false;
+    if (info.BytesPerSector == 0 || info.SectorsPerCluster == 0) return ClusterRead::Failed;
     // The geometry is asked afresh: a medium changed since the caller sized its buffer may have
     // larger clusters than the buffer holds.
     const std::uint64_t bytes = static_cast<std::uint64_t>(info.SectorsPerCluster) * info.BytesPerSector;
-    if (bytes > BufferLength) return false;
+    if (bytes > BufferLength) return ClusterRead::Failed;
+    if (Cluster > ~std::uint64_t{0} / info.SectorsPerCluster) return ClusterRead::OutOfReach;
     // One transfer moves at most 65535 sectors, and exFAT allows clusters of more: such a
     // cluster is read in pieces, and it counts as read only when every piece was.
     const bool road9x = family() == "9x";
@@ -95,22 +102,30 @@ bool ReadCluster(std::uint8_t Drive, std::uint32_t Cluster, void* Buffer, std::s
         static_cast<std::uint32_t>(std::min<std::uint64_t>(0xFFFF, 0xFFFFFFFFu / info.BytesPerSector));
     auto* out = static_cast<std::uint8_t*>(Buffer);
     std::size_t room = BufferLength;
-    std::uint64_t sector = first;
+    std::uint64_t sector = Cluster * info.SectorsPerCluster;
     for (std::uint32_t left = info.SectorsPerCluster; left > 0;) {
-        if (sector > 0xFFFFFFFFu) return false;
         const auto count = static_cast<std::uint16_t>(std::min(left, perPiece));
-        const auto start = static_cast<std::uint32_t>(sector);
         // Each piece asks the geometry once more and is held to the room left in the buffer.
-        const bool read = road9x ? ReadSectors9x(Drive, start, count, out, room)
-                                 : ReadSectorsNT(Drive, start, count, out, room);
-        if (!read) return false;
+        if (road9x) {
+            // The device's transfer block numbers sectors in 32 bits: cut to them, a sector past
+            // FFFFFFFFh would name another one and report that one's state.
+            if (sector + count - 1 > 0xFFFFFFFFu) return ClusterRead::OutOfReach;
+            if (!ReadSectors9x(Drive, static_cast<std::uint32_t>(sector), count, out, room))
+                return ClusterRead::Failed;
+        } else if (const Transfer t = readNT(Drive, sector, count, out, room); t != Transfer::Moved) {
+            return t == Transfer::Unaddressed ? ClusterRead::OutOfReach : ClusterRead::Failed;
+        }
         const std::size_t moved = static_cast<std::size_t>(count) * info.BytesPerSector;
         out += moved;
         room -= moved;
         sector += count;
         left -= count;
     }
-    return true;
+    return ClusterRead::Read;
+}
+
+bool ReadCluster(std::uint8_t Drive, std::uint64_t Cluster, void* Buffer, std::size_t BufferLength) {
+    return ReadClusterOf(Drive, Cluster, Buffer, BufferLength) == ClusterRead::Read;
 }
 
 } // namespace disk

@@ -2,6 +2,7 @@
 // worker that reads clusters 1 to n (Testovanie), and the close button's offer to list the medium.
 #include "app/Program.h"
 #include "disk/RawDiskAccess.h"
+#include "engines/CopyJobs.h"
 #include "engines/CurrentDriveInfo.h"
 #include "engines/DriveRecord.h"
 #include "engines/Form2.h"
@@ -27,8 +28,12 @@ bool ask(int text) {
     return vcl::MessageDlg(LangTexts[text], vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) == vcl::mrYes;
 }
 
+void tell(const std::string& text) {
+    vcl::MessageDlg(text, vcl::mtInformation, {vcl::mbOK});
+}
+
 void tell(int text) {
-    vcl::MessageDlg(LangTexts[text], vcl::mtInformation, {vcl::mbOK});
+    tell(LangTexts[text]);
 }
 
 // True while a worker of the dialog runs: from its start until its end steps have run on the
@@ -45,8 +50,9 @@ bool outgrown(std::uint8_t drive, std::size_t buffer) {
 
 // The surface test's worker: reads clusters 1 to n of the dialog's drive into SectorBuffer and
 // shows its progress on the dialog. It ends after cluster n, or before the next cluster once the
-// start button reads idle again (the stop request wins over the clusters still to read), or when
-// the medium's clusters have grown beyond the buffer, which it then tells.
+// start button reads idle again (the stop request wins over the clusters still to read), or at a
+// cluster it could not read for another reason than the medium's surface, which it then tells: the
+// medium's clusters have grown beyond the buffer, or the system cannot address the cluster.
 class Testovanie {
   public:
     Testovanie(TForm2& dialog, std::uint8_t drive, std::uint64_t clusters)
@@ -54,15 +60,22 @@ class Testovanie {
 
     void Execute() {
         int shown = 0;
-        bool changed = false;
+        int endText = 0;
+        std::uint64_t endedAt = 0;
         for (std::uint64_t c = 1; c <= clusters_; ++c) {
             if (dialog_.idle()) break;
-            if (!disk::ReadCluster(drive_, static_cast<std::uint32_t>(c), SectorBuffer.data(),
-                                   SectorBuffer.size())) {
-                // A cluster that no longer fits was not read at all: it says nothing of the
-                // medium's surface, and neither would the clusters after it.
+            const disk::ClusterRead read = disk::ReadClusterOf(drive_, c, SectorBuffer.data(), SectorBuffer.size());
+            // A cluster the system cannot address was not read at all: it says nothing of the
+            // medium's surface, and neither would the clusters after it.
+            if (read == disk::ClusterRead::OutOfReach) {
+                endText = Lang::ClusterOutOfReach;
+                endedAt = c;
+                break;
+            }
+            if (read == disk::ClusterRead::Failed) {
+                // Nor was a cluster that no longer fits the buffer.
                 if (outgrown(drive_, SectorBuffer.size())) {
-                    changed = true;
+                    endText = Lang::MediumChangedInTest;
                     break;
                 }
                 TestErrorFound = 1;
@@ -86,7 +99,11 @@ class Testovanie {
             d->SpeedButton2->setEnabled(true);
             workerRunning = false;
         });
-        if (changed) vcl::Queue([] { tell(Lang::MediumChangedInTest); });
+        if (endText != 0)
+            vcl::Queue([endText, endedAt] {
+                const std::string& text = LangTexts[endText];
+                tell(endText == Lang::ClusterOutOfReach ? FillIn(text, std::to_string(endedAt), "") : text);
+            });
     }
 
   private:
@@ -163,21 +180,30 @@ void TForm2::testuj(vcl::TObject*) {
     SectorBuffer.assign(DriveInfo.BytesPerCluster, 0);
     SectorBufferRead = false; // the sector page's sector is gone from it
     drawStatus(LangTexts[Lang::TestStarted]);
+    // The close button offers the medium of this test alone: what an earlier test of this
+    // opening found belongs to a drive this one may not be.
+    TestErrorFound = 0;
+    testedDrive_ = letter;
     workerRunning = true;
     vcl::StartWorker([w = Testovanie(*this, static_cast<std::uint8_t>(letter - 64),
                                      DriveInfo.TotalClusters)]() mutable { w.Execute(); });
 }
 
 void TForm2::SpeedButton2Click(vcl::TObject*) {
-    if (TestErrorFound == 1) {
-        const char letter = driveLetter();
-        disk::TMediaIdentifier media;
-        disk::GetMediaIdentifier(letter, media);
-        if (listed(media.Serial)) {
-            tell(Lang::AlreadyListed);
-        } else if (ask(Lang::OfferToList)) {
-            appendTestedMedium(letter);
-            if (main_.openDamagedMediaPage) main_.openDamagedMediaPage();
+    if (TestErrorFound == 1 && testedDrive_ != 0) {
+        // The damaged-media list may be missing or refuse the record: that is told once, and the
+        // dialog closes all the same, so the finding cannot hold it open.
+        try {
+            disk::TMediaIdentifier media;
+            disk::GetMediaIdentifier(testedDrive_, media);
+            if (listed(media.Serial)) {
+                tell(Lang::AlreadyListed);
+            } else if (ask(Lang::OfferToList)) {
+                appendTestedMedium(testedDrive_);
+                if (main_.openDamagedMediaPage) main_.openDamagedMediaPage();
+            }
+        } catch (const std::exception& error) {
+            vcl::showException(error);
         }
     }
     Close();

@@ -95,6 +95,7 @@ void TForm2::FormPaint(vcl::TObject*) {
 
 void TForm2::FormShow(vcl::TObject*) {
     TestErrorFound = 0;
+    testedDrive_ = 0;
     status_.clear();
     setCaption(app::LangTexts[Lang::DialogTitle]);
     SpeedButton2->setCaption(app::LangTexts[Lang::DialogClose]);

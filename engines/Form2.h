@@ -42,8 +42,9 @@ class TForm2 : public vcl::TForm {
     void SpeedButton1Click(vcl::TObject* Sender);
     // Start, or (while a test runs) the stop request.
     void testuj(vcl::TObject* Sender);
-    // Close, in both modes; after a test that met an unreadable cluster it offers to list the
-    // medium.
+    // Close, in both modes; when the last test met an unreadable cluster it offers to list the
+    // medium of the drive it tested. It closes the dialog also when the list cannot be read or
+    // written, after telling so.
     void SpeedButton2Click(vcl::TObject* Sender);
 
     // The two set-ups before the dialog is shown modally.
@@ -66,6 +67,7 @@ class TForm2 : public vcl::TForm {
 
     Form2MainWindow main_;
     std::string status_;
+    char testedDrive_ = 0; // the drive of this opening's last test, 0 before its first
     std::unique_ptr<vcl::PublishedFlag> idle_;
 };
 
@@ -75,7 +77,8 @@ extern TForm2* Form2;
 // The dialog's background picture, loaded when the form is created.
 extern vcl::TBitmap DialogBitmap;
 
-// 1 once a test of this opening has met an unreadable cluster; 0 each time the dialog shows.
+// 1 once the last test of this opening has met an unreadable cluster; 0 each time the dialog
+// shows and each time a test starts reading.
 extern std::atomic<std::uint8_t> TestErrorFound;
 
 // The disk test from the damaged-media page's button and the "explore" start: refused on

@@ -18,6 +18,7 @@ inline constexpr int TestStarted = 168;
 inline constexpr int TestNoMedium = 176;
 inline constexpr int RefusedOn9x = 180;
 inline constexpr int MediumChangedInTest = 290;
+inline constexpr int ClusterOutOfReach = 251; // %1 the cluster at which the test stopped
 
 // The sector page.
 inline constexpr int SaveDialogTitle = 32;
@@ -43,5 +44,6 @@ inline constexpr int ShredWriteFailed = 245;
 inline constexpr int ShredDeleteFailed = 246;
 inline constexpr int ShredNoRandom = 247;
 inline constexpr int ShredTooLarge = 248;
+inline constexpr int ShredNotInPlace = 249;
 
 } // namespace engines::Lang

@@ -37,6 +37,10 @@ ShredResult overwrite(os::File& file) {
 
 } // namespace
 
+bool OverwrittenInPlace(std::uint32_t attributes) {
+    return (attributes & (os::attr::Compressed | os::attr::SparseFile | os::attr::Encrypted)) == 0;
+}
+
 bool FillRandomBlock(std::uint8_t (&block)[ShredBlockSize]) {
     return os::get<os::SystemRandom>().fill(std::as_writable_bytes(std::span(block)));
 }
@@ -50,6 +54,10 @@ ShredResult ShredFile(const std::string& FileName) {
         } catch (const os::InOutError&) {
             return ShredResult::NotOpened;
         }
+        // Asked while the file is held exclusively, so its attributes cannot change before the
+        // passes; attributes that cannot be read promise nothing about where the writes land.
+        const auto attributes = files.attributes(FileName);
+        if (!attributes || !OverwrittenInPlace(*attributes)) return ShredResult::NotInPlace;
         if (file->size() > ShredLargestFile) return ShredResult::TooLarge;
         try {
             if (auto result = overwrite(*file); result != ShredResult::Destroyed) return result;
@@ -75,6 +83,9 @@ void locking(vcl::TEdit& Edit2) {
         break;
     case ShredResult::TooLarge:
         tell(Lang::ShredTooLarge);
+        break;
+    case ShredResult::NotInPlace:
+        tell(Lang::ShredNotInPlace);
         break;
     case ShredResult::NoRandom:
         tell(Lang::ShredNoRandom);

@@ -20,6 +20,7 @@ enum class ShredResult {
     Destroyed,   // overwritten three times and deleted
     NotOpened,   // could not be opened for exclusive use: untouched
     TooLarge,    // 2147483648 bytes or more: untouched
+    NotInPlace,  // compressed, sparse or encrypted (or its attributes unknown): untouched
     NoRandom,    // the system's generator failed before a pass: possibly partly overwritten
     WriteFailed, // a write or a flush failed: partly overwritten, not deleted
     NotDeleted,  // overwritten three times, but the deletion failed
@@ -29,7 +30,13 @@ enum class ShredResult {
 // failed.
 bool FillRandomBlock(std::uint8_t (&block)[ShredBlockSize]);
 
-// Overwrites and deletes one file; its size stays as it was until it is deleted.
+// True when the file system keeps a file's data where a write over it lands: not for a
+// compressed, sparse or encrypted file, whose overwrite may go to new clusters and leave the old
+// content on the medium.
+bool OverwrittenInPlace(std::uint32_t attributes);
+
+// Overwrites and deletes one file; its size stays as it was until it is deleted. A file that is
+// not overwritten in place is refused before anything is written.
 ShredResult ShredFile(const std::string& FileName);
 
 // The page's button: checks the name in Edit2, shreds the file and tells the outcome; Edit2 is

@@ -56,6 +56,9 @@ constexpr uint32_t System = 0x04;
 constexpr uint32_t Directory = 0x10;
 constexpr uint32_t Archive = 0x20;
 constexpr uint32_t Normal = 0x80;
+constexpr uint32_t SparseFile = 0x200;
+constexpr uint32_t Compressed = 0x800;
+constexpr uint32_t Encrypted = 0x4000;
 } // namespace attr
 
 enum class Access { Read, Write, ReadWrite };

@@ -151,6 +151,7 @@ void TForm1::fullCreation() {
 
     resetEX(settingsPath());
     readSettings(settingsPath(), 11);
+    atLogonInFile_ = Settings[setting::ManagerAtLogon];
 
     const std::size_t size = blockSize();
     ReadBuffer.assign(size, 0);

@@ -177,9 +177,12 @@ class TForm1 : public vcl::TForm {
     void CheckBox4Click(vcl::TObject* Sender);
     // The save: commits the open tab, writes "settings.ini", sets the Run value, reloads the texts.
     void Nastavenia(vcl::TObject* Sender);
-    // Write or delete the media manager's Run value under HKEY_LOCAL_MACHINE.
-    void AddAutostart();
-    void RemoveAutostart();
+    // Write or delete the media manager's Run value under HKEY_LOCAL_MACHINE; true when the
+    // value now stands as asked (an absent value needs no deleting), false when the key could
+    // not be opened or the value not be written or deleted. A key that cannot be created raises
+    // vcl::ERegistryException "Failed to create key ...".
+    bool AddAutostart();
+    bool RemoveAutostart();
 
     // --- the update check (Update.cpp) ------------------------------------------------------
     void FormShow(vcl::TObject* Sender);
@@ -256,6 +259,10 @@ class TForm1 : public vcl::TForm {
     void openTab(int tab); // SettingsPage.cpp
 
     engines::JobListPage jobListPage(); // what the finish-copying page uses of the window
+
+    // Settings[3] as "settings.ini" holds it (read at the creation, written by each save): a
+    // save whose Run value could not be changed keeps it, so the file and the key agree.
+    std::uint8_t atLogonInFile_ = 0;
 
     std::unique_ptr<engines::CopyJobs> copyJobs_;
     std::unique_ptr<engines::ImageJobs> imageJobs_;

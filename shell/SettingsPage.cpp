@@ -26,6 +26,7 @@ enum Tab { General, Copy, Mp3 };
 
 // Language texts used by the settings page.
 constexpr int SettingsSavedText = 169; // the settings are saved
+constexpr int AtLogonNotStoredText = 250; // saved, but the Run value could not be changed
 
 std::vector<std::string> langItems(std::initializer_list<int> entries) {
     std::vector<std::string> items;
@@ -233,27 +234,28 @@ void TForm1::Nastavenia(vcl::TObject*) {
     if (exactlyBold(*SpeedButton34)) SpeedButton35Click(SpeedButton35);
     if (exactlyBold(*SpeedButton35)) SpeedButton27Click(SpeedButton27);
 
+    bool runValueSet = true;
     {
-        // The new file is complete before the Run value changes, and the Run value is put back
-        // when the file cannot take the old one's place: the registry and "settings.ini" never
-        // disagree about the start at logon.
+        // The Run value is changed first and the file written after it: when the value cannot be
+        // changed, the file keeps the start at logon it had, so that the two never disagree; and
+        // the Run value is put back when the new file cannot take the old one's place.
         NewSettingsFile file(settingsPath());
-        for (const auto& value : Settings)
-            file.writeLine(std::to_string(int{value.load()}));
         const std::optional<std::string> runValue = runValueNow();
-        if (Settings[setting::ManagerAtLogon] == 1)
-            AddAutostart();
-        else
-            RemoveAutostart();
+        runValueSet = Settings[setting::ManagerAtLogon] == 1 ? AddAutostart() : RemoveAutostart();
+        if (!runValueSet) Settings[setting::ManagerAtLogon] = atLogonInFile_;
         try {
+            for (const auto& value : Settings)
+                file.writeLine(std::to_string(int{value.load()}));
             file.commit();
         } catch (...) {
             putRunValueBack(runValue);
             throw;
         }
+        atLogonInFile_ = Settings[setting::ManagerAtLogon];
     }
 
-    vcl::MessageDlg(LangTexts[SettingsSavedText], vcl::mtInformation, {vcl::mbOK});
+    vcl::MessageDlg(LangTexts[runValueSet ? SettingsSavedText : AtLogonNotStoredText], vcl::mtInformation,
+                    {vcl::mbOK});
 
     for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{ComboBox1, ComboBox2, ComboBox3, CheckBox4,
                                                                   CheckBox5, Label4, SpeedButton12})
@@ -269,17 +271,25 @@ void TForm1::Nastavenia(vcl::TObject*) {
     FormCreate(SpeedButton12);
 }
 
-void TForm1::AddAutostart() {
+bool TForm1::AddAutostart() {
     vcl::TRegistry registry;
     registry.setRootKey(vcl::HKEY_LOCAL_MACHINE);
-    if (registry.OpenKey(app::RunKey, true))
+    if (!registry.OpenKey(app::RunKey, true)) return false;
+    try {
         registry.WriteString(app::ManagerRunValue, ProgramDir + "\\norvane.exe");
+    } catch (const vcl::ERegistryException&) {
+        return false;
+    }
+    return true;
 }
 
-void TForm1::RemoveAutostart() {
+bool TForm1::RemoveAutostart() {
     vcl::TRegistry registry;
     registry.setRootKey(vcl::HKEY_LOCAL_MACHINE);
-    if (registry.OpenKey(app::RunKey, true)) registry.DeleteValue(app::ManagerRunValue);
+    if (!registry.OpenKey(app::RunKey, true)) return false;
+    // The delete's result does not tell an absent value from one the system kept.
+    registry.DeleteValue(app::ManagerRunValue);
+    return !registry.ValueExists(app::ManagerRunValue);
 }
 
 } // namespace shell

@@ -53,6 +53,11 @@ FakeRegistry& FakeRegistry::denyOpen(RegistryRoot root, const std::string& path)
     return *this;
 }
 
+FakeRegistry& FakeRegistry::denyChange(RegistryRoot root, const std::string& path) {
+    denyChange_.insert(id(root, path));
+    return *this;
+}
+
 bool FakeRegistry::hasKey(RegistryRoot root, const std::string& path) const { return keys_.count(id(root, path)); }
 
 std::optional<std::string> FakeRegistry::value(RegistryRoot root, const std::string& path,
@@ -77,6 +82,8 @@ std::string FakeRegistry::toString() const {
         out << "cannot create " << static_cast<int>(k.first) << ":\\" << k.second << "\n";
     for (const auto& k : denyOpen_)
         out << "cannot open " << static_cast<int>(k.first) << ":\\" << k.second << "\n";
+    for (const auto& k : denyChange_)
+        out << "cannot change " << static_cast<int>(k.first) << ":\\" << k.second << "\n";
     return out.str();
 }
 
@@ -104,7 +111,7 @@ void FakeRegistry::closeKey(Key key) { open_.erase(key); }
 
 bool FakeRegistry::writeString(Key key, const std::string& name, const std::string& data) {
     auto k = open_.find(key);
-    if (k == open_.end())
+    if (k == open_.end() || denyChange_.count(k->second))
         return false;
     keys_[k->second][folded(name)] = {name, data};
     return true;
@@ -125,7 +132,7 @@ bool FakeRegistry::valueExists(Key key, const std::string& name) { return readSt
 
 bool FakeRegistry::deleteValue(Key key, const std::string& name) {
     auto k = open_.find(key);
-    if (k == open_.end())
+    if (k == open_.end() || denyChange_.count(k->second))
         return false;
     return keys_[k->second].erase(folded(name)) > 0;
 }

@@ -1,5 +1,5 @@
 // The registry in memory: keys by root and path (letter case ignored, as the system does),
-// string values, and keys that cannot be created or opened, as without write access.
+// string values, and keys that cannot be created, opened or changed, as without write access.
 #pragma once
 
 #include "os/Registry.h"
@@ -19,6 +19,9 @@ class FakeRegistry : public Registry {
     FakeRegistry& denyCreate(RegistryRoot root, const std::string& path);
     // Opening this key fails although it exists.
     FakeRegistry& denyOpen(RegistryRoot root, const std::string& path);
+    // The key opens, but its values cannot be written or deleted (a value the system's policy
+    // guards); reading them goes on.
+    FakeRegistry& denyChange(RegistryRoot root, const std::string& path);
 
     bool hasKey(RegistryRoot root, const std::string& path) const;
     // The value's data, or nothing.
@@ -40,7 +43,7 @@ class FakeRegistry : public Registry {
     static bool below(const std::string& path, const std::string& top);
 
     std::map<KeyId, std::map<std::string, std::pair<std::string, std::string>>> keys_; // lower name -> (name, data)
-    std::set<KeyId> denyCreate_, denyOpen_;
+    std::set<KeyId> denyCreate_, denyOpen_, denyChange_;
     std::map<Key, KeyId> open_;
     Key next_ = 1;
 };

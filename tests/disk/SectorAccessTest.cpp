@@ -141,12 +141,56 @@ TEST_F(NtRoad, ClusterZeroIsTheFirstSectorsOfTheVolume) {
     EXPECT_TRUE(logged("read 4096"));
 }
 
-// Block 20000000h at 8 sectors a block begins at sector 100000000h: out of reach, and not
-// block 0 read in its place.
-TEST_F(NtRoad, ClusterBeyondTheLastReachableSectorFails) {
-    EXPECT_FALSE(disk::ReadCluster(driveC, 0x20000000, buffer.data(), buffer.size()));
-    EXPECT_FALSE(disk::ReadCluster(driveC, 0xFFFFFFFF, buffer.data(), buffer.size()));
-    EXPECT_EQ(drives.opens(), 0) << state();
+// Block 20000000h at 8 sectors a block begins at sector 100000000h, 2 TiB into the volume: the NT
+// road reads it at its 64-bit offset, not block 0 in its place.
+TEST_F(NtRoad, ClusterPastSectorFFFFFFFFIsReadAtItsOffset) {
+    drives.addDrive('H').setGeometry(512, 8, 0x20000002, 0);
+    for (std::uint64_t cluster : {0x1FFFFFFFull, 0x20000000ull, 0x20000001ull}) {
+        SCOPED_TRACE(cluster);
+        const std::uint64_t offset = cluster * 4096;
+        EXPECT_EQ(disk::ReadClusterOf('H' - 64, cluster, buffer.data(), buffer.size()), disk::ClusterRead::Read)
+            << state();
+        EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 4096, drives.drive('H').bytesAt(offset, 4096).begin()));
+        std::ostringstream seek;
+        seek << "seek 0x" << std::hex << offset;
+        EXPECT_TRUE(logged(seek.str())) << seek.str();
+    }
+}
+
+// A handle that refuses the offset reads nothing: a transfer from where it stood would report
+// other sectors' state. The cluster is out of reach, not unreadable.
+TEST_F(NtRoad, AnOffsetTheHandleRefusesReadsNothing) {
+    class Refusing : public os::fake::FakeDrives {
+      public:
+        explicit Refusing(os::fake::FakeDrives& inner) : inner_(inner) {}
+        std::unique_ptr<os::RawVolume> open(char letter, os::VolumeAccess access) override {
+            struct Volume : os::RawVolume {
+                std::unique_ptr<os::RawVolume> inner;
+                bool seek(std::uint64_t) override { return false; }
+                bool read(void* b, std::uint32_t n, std::uint32_t& done) override { return inner->read(b, n, done); }
+                bool write(const void* b, std::uint32_t n, std::uint32_t& done) override {
+                    return inner->write(b, n, done);
+                }
+                bool allowExtendedAccess() override { return inner->allowExtendedAccess(); }
+            };
+            auto v = std::make_unique<Volume>();
+            v->inner = inner_.open(letter, access);
+            return v;
+        }
+
+      private:
+        os::fake::FakeDrives& inner_;
+    } refusing(drives);
+    os::Scoped<os::RawVolumes> slot(refusing);
+    const auto data = filled(512, 0xE5);
+    const auto sector0 = c().bytesAt(0, 512);
+    EXPECT_EQ(disk::ReadClusterOf(driveC, 5, buffer.data(), buffer.size()), disk::ClusterRead::OutOfReach);
+    EXPECT_FALSE(disk::ReadSectors(driveC, 40, 1, buffer.data(), buffer.size()));
+    EXPECT_FALSE(disk::WriteSectors(driveC, 40, 1, data.data(), data.size()));
+    EXPECT_EQ(c().bytesAt(0, 512), sector0) << "nothing written where the handle stood";
+    const auto log = asked();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("read", 0) == 0; }), 0);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("write", 0) == 0; }), 0);
 }
 
 TEST_F(NtRoad, ClusterOfADriveWithoutClusterSizeFails) {
@@ -232,6 +276,19 @@ TEST_F(NinexDispatch, ClusterUsesTheAdjustedClusterSize) {
     ASSERT_TRUE(s[0].block.has_value());
     EXPECT_EQ(+s[0].block->StartSector, 48u);
     EXPECT_EQ(+s[0].block->SectorCount, 16u);
+}
+
+// The device numbers sectors in 32 bits: a cluster reaching past sector FFFFFFFFh is out of its
+// reach and nothing is sent.
+TEST_F(NinexDispatch, AClusterPastSectorFFFFFFFFIsOutOfReach) {
+    // C:'s 8 GB give 2 sectors a cluster after the adjustment.
+    EXPECT_EQ(disk::ReadClusterOf(driveC, 0x80000000, buffer.data(), buffer.size()), disk::ClusterRead::OutOfReach);
+    EXPECT_EQ(disk::ReadClusterOf(driveC, 0x7FFFFFFF, buffer.data(), buffer.size()), disk::ClusterRead::Read);
+    const auto s = device.sent();
+    ASSERT_EQ(s.size(), 1u) << state();
+    ASSERT_TRUE(s[0].block.has_value());
+    EXPECT_EQ(+s[0].block->StartSector, 0xFFFFFFFEu);
+    EXPECT_EQ(+s[0].block->SectorCount, 2u);
 }
 
 TEST_F(NinexDispatch, ClusterOfTwoSectorsOnALargeVolumeFails) {

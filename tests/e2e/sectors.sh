@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end under Wine and Xvfb: the disk test of drive L: (a 1 MiB tmpfs for its geometry, an
 # image with one unreadable byte in cluster 5 as its raw device) offers to list the medium and adds
-# one record; the sector page shows the boot sector of the FAT image of drive S: and writes an
+# one record, and a second test's close with drives.qrv removed shows the error once and closes
+# the dialog; the sector page shows the boot sector of the FAT image of drive S: and writes an
 # edited byte back into the image at its offset; a shredded file's bytes on the host are
 # overwritten before it disappears. Screenshots go to $VELMORA_SHOT_DIR.
 set -euo pipefail
@@ -37,6 +38,26 @@ expect_idle "the damaged-media page after the disk test"
 wait_size "records in drives.qrv" "$prog/drives.qrv" 768
 expect_value -f count_lines "damaged-media page lists it" 1 items "$title" CheckListBox1
 shoot damaged-media-listed
+
+# ---- the disk test's close with drives.qrv gone ------------------------------------------------
+# A second test of L: (now listed) meets the unreadable cluster again; the list is removed before
+# the close, whose error is shown once, and the dialog closes all the same.
+vd click "$title" SpeedButton26
+wait_window "$dialog"
+item=$(vd items "$dialog" DriveComboBox1 | tr -d '\r' | item_of L) || fail "drive L: is not listed"
+vd choose "$dialog" DriveComboBox1 "$item"
+vd click "$dialog" SpeedButton1
+expect "question on the listed medium" "$(answer_box Yes | tr -d '\r')" "$(lang 166)"
+expect_value "the second disk test's end (its close button enabled)" 1 enabled "$dialog" SpeedButton2
+expect_value "start caption after the second test" "$(lang 126)" caption "$dialog" SpeedButton1
+rm "$prog/drives.qrv"
+vd click "$dialog" SpeedButton2
+error=$(answer_box OK | tr -d '\r')
+case "$error" in "I/O error 2 "*drives.qrv) ;; *) fail "the close's error box: got \"$error\"" ;; esac
+vd gone "$dialog" || fail "the dialog stayed open after the error of its close"
+expect_idle "the main window after the dialog closed on the error"
+shoot disk-test-closed-without-list
+[ ! -e "$prog/drives.qrv" ] || fail "drives.qrv was made again"
 
 # ---- the sector page --------------------------------------------------------------------------
 vd click "$title" SpeedButton7

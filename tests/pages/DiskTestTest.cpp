@@ -1,6 +1,6 @@
 // The disk-test and folder dialog over the real main window: the test reads clusters 1 to n on
-// its worker, stops, keeps TestErrorFound across tests of one opening, asks about listed media,
-// offers to list a damaged one; the "explore" start; the folder chooser.
+// its worker (past 2 TiB too), stops, asks about listed media, offers to list the medium its last
+// test found damaged and closes also when the list fails; the "explore" start; the folder chooser.
 #include "PagesFixture.h"
 
 #include "engines/Form2.h"
@@ -159,9 +159,10 @@ TEST_F(DiskTestTest, StopFinishesTheClusterInHand) {
     EXPECT_EQ(watched.reads, (std::vector<std::uint64_t>{ClusterBytes, 2 * ClusterBytes, 3 * ClusterBytes}));
 }
 
-// An unreadable cluster marks the test and is drawn on the dialog, also over a repaint; the flag
-// holds across a second, clean test of the same opening, and closing offers to list the medium.
-TEST_F(DiskTestTest, AnUnreadableClusterIsShownAndOfferedForTheListAfterASecondCleanTest) {
+// An unreadable cluster marks the test and is drawn on the dialog, also over a repaint; closing
+// offers to list the medium of the drive that was tested, also when the drive box has been moved
+// to another drive since.
+TEST_F(DiskTestTest, AnUnreadableClusterIsShownAndTheTestedDriveIsOfferedForTheList) {
     volumes.drive('E').markUnreadable(7 * ClusterBytes + 100, 1);
     runTest([&](engines::TForm2& d) {
         testDrive('E');
@@ -177,10 +178,7 @@ TEST_F(DiskTestTest, AnUnreadableClusterIsShownAndOfferedForTheListAfterASecondC
         EXPECT_EQ(ops[1].brush.style, vcl::bsSolid);
         EXPECT_EQ(ops[1].brush.color, vcl::RGBColor(0xDF, 0xF3, 0xFF));
 
-        testDrive('C'); // clean
-        EXPECT_EQ(d.statusText(), langText(168));
-        EXPECT_EQ(engines::TestErrorFound, 1);
-        d.DriveComboBox1->setDrive('E');
+        d.DriveComboBox1->setDrive('C'); // chosen, not tested
         backend.answerMessages({vcl::mrYes});
         EXPECT_TRUE(d.SpeedButton2->handleClick());
     });
@@ -199,6 +197,68 @@ TEST_F(DiskTestTest, AnUnreadableClusterIsShownAndOfferedForTheListAfterASecondC
     backend.clearRecords();
     runTest([&](engines::TForm2& d) { EXPECT_TRUE(d.SpeedButton2->handleClick()); });
     EXPECT_TRUE(messageTexts().empty());
+}
+
+// Two tests in one opening: the close acts on the last one alone, so an unreadable cluster of the
+// first never has the second drive's medium offered for the list.
+TEST_F(DiskTestTest, TheCloseOffersOnlyWhatTheLastTestFound) {
+    volumes.drive('E').markUnreadable(7 * ClusterBytes + 100, 1);
+    struct Case {
+        char first, second;
+        std::vector<std::string> serials; // listed by answering Yes at the close
+    };
+    for (const Case& k : {Case{'E', 'C', {}}, Case{'C', 'E', {"4026531841"}}, Case{'E', 'E', {"4026531841"}}}) {
+        SCOPED_TRACE((std::string{k.first, ' ', k.second}));
+        files.addFile(DrivePath, "");
+        backend.clearRecords();
+        runTest([&](engines::TForm2& d) {
+            testDrive(k.first);
+            testDrive(k.second);
+            EXPECT_EQ(engines::TestErrorFound, k.second == 'E' ? 1 : 0);
+            backend.answerMessages({vcl::mrYes});
+            EXPECT_TRUE(d.SpeedButton2->handleClick());
+        });
+        std::vector<std::string> serials;
+        for (const auto& r : listed())
+            serials.push_back(r.Serial.str());
+        EXPECT_EQ(serials, k.serials);
+        EXPECT_EQ(messageTexts().size(), k.serials.size()) << "asked only about a medium found damaged";
+        EXPECT_FALSE(dialog->visible());
+    }
+}
+
+// A damaged-media list that is missing, or that cannot take the record, is reported once by the
+// framework's error box, and the dialog closes all the same: a second press is never needed.
+TEST_F(DiskTestTest, TheDialogClosesWhenTheDamagedMediaListFailsAfterAnUnreadableCluster) {
+    volumes.drive('E').markUnreadable(2 * ClusterBytes, 1);
+    struct Case {
+        const char* what;
+        std::vector<std::string> texts; // the offer, when it comes, then the error box
+    };
+    for (const Case& k :
+         {Case{"missing", {"I/O error 2 (File not found): " + DrivePath}},
+          Case{"full disk", {langText(130), "I/O error 101 (" + os::ioErrorName(101) + "): " + DrivePath}}}) {
+        SCOPED_TRACE(k.what);
+        files.addFile(DrivePath, "");
+        backend.clearRecords();
+        runTest([&](engines::TForm2& d) {
+            testDrive('E');
+            if (std::string(k.what) == "missing")
+                ASSERT_TRUE(files.deleteFile(DrivePath));
+            else
+                files.setFreeSpace(0);
+            backend.answerMessages({vcl::mrYes});
+            EXPECT_TRUE(d.SpeedButton2->handleClick());
+            EXPECT_FALSE(d.visible()) << "the first press closes";
+        });
+        files.setFreeSpace(std::nullopt);
+        EXPECT_EQ(messageTexts(), k.texts);
+        ASSERT_FALSE(backend.messages().empty());
+        EXPECT_EQ(backend.messages().back().type, vcl::mtError);
+        EXPECT_FALSE(dialog->visible());
+        EXPECT_EQ(files.has(DrivePath) ? files.contents(DrivePath) : "", "") << "no record written";
+        EXPECT_EQ(form->CheckListBox1->count(), 0);
+    }
 }
 
 TEST_F(DiskTestTest, ANoAtTheOfferOrAnEntryAlreadyListedAddsNothing) {
@@ -266,6 +326,88 @@ TEST_F(DiskTestTest, AMediumWhoseClustersGrowDuringTheTestEndsItWithAMessage) {
     EXPECT_EQ(engines::SectorBuffer.size(), ClusterBytes);
     EXPECT_EQ(engines::TestErrorFound, 0);
     EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(290)});
+}
+
+// A volume past 2 TiB whose reads move no bytes (its 2 TiB would take hours to fill in memory):
+// it records the byte offset of every read past 2 TiB, and refuses to be positioned at
+// `refuseFrom` or beyond, as a system whose volume handles take no offset that large.
+class HugeVolumes : public os::RawVolumes {
+  public:
+    std::uint64_t refuseFrom = ~0ull;
+    std::uint64_t reads = 0;
+    std::vector<std::uint64_t> pastTwoTiB;
+
+    std::unique_ptr<os::RawVolume> open(char, os::VolumeAccess) override { return std::make_unique<Volume>(*this); }
+    std::optional<std::uint64_t> volumeLength(char) override { return std::nullopt; }
+
+  private:
+    class Volume : public os::RawVolume {
+      public:
+        explicit Volume(HugeVolumes& owner) : owner_(owner) {}
+        bool seek(std::uint64_t offset) override {
+            if (offset >= owner_.refuseFrom) return false;
+            offset_ = offset;
+            return true;
+        }
+        bool read(void*, std::uint32_t length, std::uint32_t& done) override {
+            ++owner_.reads;
+            if (offset_ >= TwoTiB) owner_.pastTwoTiB.push_back(offset_);
+            done = length;
+            return true;
+        }
+        bool write(const void*, std::uint32_t, std::uint32_t& done) override {
+            done = 0;
+            return false;
+        }
+        bool allowExtendedAccess() override { return true; }
+
+      private:
+        HugeVolumes& owner_;
+        std::uint64_t offset_ = 0;
+    };
+    static constexpr std::uint64_t TwoTiB = 1ull << 41;
+};
+
+// Clusters of 65536 sectors of 512 bytes: cluster 65536 begins at sector 100000000h, 2 TiB into
+// the volume. Where the system takes such offsets, the clusters past it are read there; where it
+// does not, the test stops at the first of them and says so. Never is a cluster that was not read
+// counted as unreadable.
+TEST_F(DiskTestTest, ClustersPastSector4294967295AreReadOrTheTestStopsThere) {
+    constexpr std::uint64_t Sector = 512, PerCluster = 65536, Clusters = 65537;
+    volumes.drive('E').setGeometry(Sector, PerCluster, Clusters, 0);
+    app::LangTexts[251] = langText(251) + ": %1";
+    struct Case {
+        const char* what;
+        std::uint64_t refuseFrom;
+        std::vector<std::uint64_t> pastTwoTiB;
+        std::uint64_t reads; // two pieces a cluster: 65535 sectors, then 1
+        std::vector<std::string> texts;
+    };
+    const std::uint64_t at65536 = 65536 * PerCluster * Sector, at65537 = 65537 * PerCluster * Sector;
+    for (const Case& k : {Case{"64-bit offsets",
+                               ~0ull,
+                               {at65536, at65536 + 65535 * Sector, at65537, at65537 + 65535 * Sector},
+                               2 * Clusters,
+                               {}},
+                          Case{"offsets up to 2 TiB", at65536, {}, 2 * 65535, {langText(251) + ": 65536"}}}) {
+        SCOPED_TRACE(k.what);
+        HugeVolumes huge;
+        huge.refuseFrom = k.refuseFrom;
+        os::Scoped<os::RawVolumes> h(huge);
+        backend.clearRecords();
+        runTest([&](engines::TForm2& d) {
+            testDrive('E');
+            EXPECT_EQ(d.statusText(), langText(168)) << "no cluster was drawn as unreadable";
+            EXPECT_EQ(d.SpeedButton1->caption(), langText(126));
+            EXPECT_TRUE(d.SpeedButton2->enabled());
+            EXPECT_TRUE(d.SpeedButton2->handleClick());
+        });
+        EXPECT_EQ(engines::TestErrorFound, 0);
+        EXPECT_EQ(huge.pastTwoTiB, k.pastTwoTiB);
+        EXPECT_EQ(huge.reads, k.reads);
+        EXPECT_EQ(messageTexts(), k.texts) << "and no offer to list the medium";
+        EXPECT_EQ(engines::SectorBuffer.size(), PerCluster * Sector);
+    }
 }
 
 // Bytes per cluster that do not fit in 32 bits would wrap to a small or empty buffer: such a

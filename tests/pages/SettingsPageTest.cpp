@@ -356,3 +356,60 @@ TEST_F(SettingsPageTest, ASaveThatFailsLeavesTheRunValueAsTheOldFileHasIt) {
 }
 
 } // namespace pages_test
+
+namespace pages_test {
+
+// A Run key that cannot be opened, or whose value cannot be written or deleted, is told, and the
+// start at logon is saved as the settings file had it, so that the file and the key still agree;
+// the rest of the save goes through (here the language). Both ways: ticked without a value, and
+// cleared with one.
+TEST_F(SettingsPageTest, ARunValueThatCannotBeChangedIsToldAndTheFileKeepsTheOldChoice) {
+    struct Case {
+        const char* refusal;
+        bool ticked; // as the file and the key have it before
+    };
+    for (const Case& k : {Case{"open", false}, Case{"change", false}, Case{"open", true}, Case{"change", true}}) {
+        SCOPED_TRACE(std::string(k.refusal) + (k.ticked ? ", ticked before" : ", cleared before"));
+        os::fake::FakeRegistry keys;
+        os::Scoped<os::Registry> r(keys);
+        // A save that goes through first: the file and the key agree on the choice.
+        setAll({0, 0, 0, k.ticked ? 1 : 0, 0, 0, 0, 0, 0, 0, 0});
+        open(form->SpeedButton9);
+        ASSERT_TRUE(click(*form->SpeedButton12));
+        const std::optional<std::string> before =
+            k.ticked ? std::optional<std::string>(Dir + "\\norvane.exe") : std::nullopt;
+        ASSERT_EQ(keys.value(os::RegistryRoot::LocalMachine, RunKey, RunValue), before);
+
+        if (std::string(k.refusal) == "open")
+            keys.denyOpen(os::RegistryRoot::LocalMachine, RunKey);
+        else
+            keys.denyChange(os::RegistryRoot::LocalMachine, RunKey);
+        open(form->SpeedButton9);
+        ASSERT_TRUE(click(*form->CheckBox4));     // the other choice
+        ASSERT_TRUE(choose(*form->ComboBox2, 2)); // English
+        backend.clearRecords();
+        ASSERT_TRUE(click(*form->SpeedButton12));
+
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{"svk 250"}) << keys.toString();
+        const std::string atLogon = k.ticked ? "1" : "0";
+        EXPECT_EQ(files.contents(SettingsPath),
+                  "0\r\n2\r\n0\r\n" + atLogon + "\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+        EXPECT_EQ(keys.value(os::RegistryRoot::LocalMachine, RunKey, RunValue), before);
+        EXPECT_EQ(shell::Settings[3], k.ticked ? 1 : 0);
+        EXPECT_EQ(form->CheckBox4->checked(), k.ticked) << "the box shows what was kept";
+        EXPECT_EQ(form->SpeedButton1->caption(), "eng 3") << "the rest of the save went through";
+        EXPECT_EQ(keys.openKeys(), 0);
+
+        // With the key usable again, the next save sets the value as the box asks.
+        keys = os::fake::FakeRegistry();
+        if (before) keys.setString(os::RegistryRoot::LocalMachine, RunKey, RunValue, *before);
+        open(form->SpeedButton9);
+        ASSERT_TRUE(click(*form->CheckBox4));
+        backend.clearRecords();
+        ASSERT_TRUE(click(*form->SpeedButton12));
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{"eng 169"});
+        EXPECT_EQ(keys.value(os::RegistryRoot::LocalMachine, RunKey, RunValue).has_value(), !k.ticked);
+    }
+}
+
+} // namespace pages_test

@@ -155,6 +155,41 @@ TEST_F(ShredTest, AFileOpenElsewhereStaysUntouched) {
     EXPECT_EQ(watched.contents("C:\\data\\readonly.doc"), original(100));
 }
 
+// A compressed, sparse or encrypted file keeps its data where the file system chooses: a write
+// over it may land in new clusters and leave the old content on the medium. Such a file is
+// refused before anything is written and is neither deleted nor told as destroyed; hidden,
+// system and archive files are overwritten as before.
+TEST_F(ShredTest, AFileNotOverwrittenInPlaceIsRefusedAndKept) {
+    struct Case {
+        const char* what;
+        std::uint32_t attributes;
+        bool destroyed;
+    };
+    for (const Case& k : {Case{"compressed", os::attr::Archive | os::attr::Compressed, false},
+                          Case{"sparse", os::attr::SparseFile, false},
+                          Case{"encrypted", os::attr::Archive | os::attr::Encrypted, false},
+                          Case{"hidden system archive", os::attr::Hidden | os::attr::System | os::attr::Archive,
+                               true}}) {
+        SCOPED_TRACE(k.what);
+        WatchedFiles files;
+        os::Scoped<os::Files> f(files);
+        files.addFile(Target, original(10000), k.attributes);
+        backend.clearRecords();
+        destroy(Target);
+        if (k.destroyed) {
+            EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(177)});
+            EXPECT_FALSE(files.has(Target));
+            continue;
+        }
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(249)});
+        EXPECT_EQ(files.writes, 0);
+        EXPECT_EQ(files.flushes, 0);
+        EXPECT_EQ(files.contents(Target), original(10000));
+        EXPECT_EQ(files.attributes(Target), k.attributes);
+        EXPECT_EQ(form->Edit2->text(), Target);
+    }
+}
+
 // A failed write or deletion is told as such, never as "destroyed"; the name stays.
 TEST_F(ShredTest, AFailedWriteOrDeletionIsReportedAndTheNameStays) {
     watched.addFile(Target, original(10000));
