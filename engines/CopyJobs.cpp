@@ -65,6 +65,7 @@ void CopyJobs::waitForStoppedWorker() {
 void CopyJobs::startWorker(std::function<void()> body) {
     workerInStep_ = true;
     stopWaiting_ = storeAtEnd_ = false;
+    keptFiller_ = keptChanged_ = 0;
     reached_.store(CopyJob.Position);
     ++copyWorkers;
     vcl::StartWorker([body = std::move(body)] {
@@ -119,9 +120,10 @@ void CopyJobs::stopAndStore() {
     }
     const bool store = !window_.wholeMediumPageShown();
     if (!workerInStep_) {
-        // The worker has left already (it could not go on): the job is stored first, so that a
-        // list that cannot take it (a full disk) leaves the job running, to be stopped again.
-        if (store) storeJob();
+        // The worker has left already (it could not go on). A list that cannot take the job (a
+        // full disk, a file that cannot be written) is told, and the window is left all the
+        // same: a job that could never be stored would keep the menu locked for good.
+        if (store) storeJobOrSay();
         window_.start->setEnabled(true);
         window_.pause->setEnabled(false);
         // The worker's end steps, which it never ran, put the caption back: else the next job
@@ -151,6 +153,29 @@ void CopyJobs::storeJob() {
     JobFile.write(CopyJob);
 }
 
+bool CopyJobs::storeJobOrSay() {
+    try {
+        storeJob();
+        return true;
+    } catch (const std::exception& error) {
+        vcl::MessageDlg(LangTexts[text::JobNotStored] + "\r\r" + error.what(), vcl::mtError, {vcl::mbOK});
+        return false;
+    }
+}
+
+void CopyJobs::keepMovedSource() {
+    compared_.reset();
+    ++keptChanged_;
+}
+
+void CopyJobs::sayKeptSources() {
+    if (keptFiller_ == 0 && keptChanged_ == 0) return;
+    const std::string message =
+        FillIn(LangTexts[text::MoveKeptSources], std::to_string(keptFiller_), std::to_string(keptChanged_));
+    keptFiller_ = keptChanged_ = 0;
+    vcl::Queue([message] { vcl::MessageDlg(message, vcl::mtInformation, {vcl::mbOK}); });
+}
+
 bool CopyJobs::handBack(const TCopyJob& job) {
     CopyJob = job;
     workerInStep_ = false;
@@ -159,11 +184,7 @@ bool CopyJobs::handBack(const TCopyJob& job) {
     if (storeAtEnd_) {
         storeAtEnd_ = false;
         CopyJob.Position = stopPosition_;
-        try {
-            storeJob();
-        } catch (const std::exception& error) {
-            vcl::showException(error);
-        }
+        storeJobOrSay();
     }
     return true;
 }
@@ -373,7 +394,15 @@ bool CopyJobs::finishCopy(LoopEnd& end, std::unique_ptr<os::File>& source, os::F
     // Filler stands where the source could not be read: the source is the only medium on which
     // those blocks might still be read again. A source that grew during the copy is longer than
     // what the copy holds.
-    if (filled || source->size() != position || !moveTicked()) return false;
+    if (!moveTicked()) return false;
+    if (filled) {
+        ++keptFiller_;
+        return false;
+    }
+    if (source->size() != position) {
+        ++keptChanged_;
+        return false;
+    }
     const std::string path = source->path();
     source.reset();
     // What the move deletes is the file under the source's name, which may have been written
@@ -389,6 +418,7 @@ bool CopyJobs::finishCopy(LoopEnd& end, std::unique_ptr<os::File>& source, os::F
         end = LoopEnd::Stopped;
         return false;
     }
+    if (!same) ++keptChanged_;
     return same;
 }
 
@@ -422,7 +452,9 @@ bool CopyJobs::deleteMovedSource(const std::string& path) {
     const auto now = os::get<os::FileNames>().identity(path);
     const bool same = compared_ && now && *now == *compared_;
     compared_.reset();
-    return same && os::get<os::Files>().deleteFile(path);
+    if (same && os::get<os::Files>().deleteFile(path)) return true;
+    ++keptChanged_;
+    return false;
 }
 
 void CopyJobs::showEnd(const TCopyJob& job) {
@@ -508,6 +540,7 @@ void KopirovanieEex::Execute() {
     job_.Position = static_cast<std::uint32_t>(position);
     jobs_.showEnd(job_);
     if (whole) jobs_.deleteMovedSource(sourcePath);
+    jobs_.sayKeptSources();
     jobs_.powerOffOption(job_);
 }
 
@@ -710,12 +743,19 @@ void MediumEx::Execute() {
             return;
         }
         job_.Position = static_cast<std::uint32_t>(position);
+        // The copy lies in the folder checked at the start; once the folder's name stands for
+        // another place, the user would not find it there, and the source stays.
+        if (whole && !placesMoved(line[0]).empty()) {
+            jobs_.keepMovedSource();
+            whole = false;
+        }
         if (whole) jobs_.deleteMovedSource(line);
         if (end == CopyJobs::LoopEnd::Stopped) break;
     }
     if (MarkerSet()) job_.Source = lines_.front();
     vcl::Synchronize([&] { w.target->setText(""); });
     jobs_.showEnd(job_);
+    jobs_.sayKeptSources();
     jobs_.powerOffOption(job_);
 }
 

@@ -77,6 +77,10 @@ class CopyJobs {
     // The move option's deletion of a source that finishCopy found copied whole: only while the
     // name still stands for the file that was compared. False when it was kept.
     bool deleteMovedSource(const std::string& path);
+    // A source that finishCopy found copied whole but that stays all the same.
+    void keepMovedSource();
+    // At the end of a job with the move option: how many sources were kept and why, when any.
+    void sayKeptSources();
     // The worker's end steps 2 to 4, on the main thread, after its job was handed back: start
     // enabled, pause disabled and its caption back, the menu enabled. The power-off box is read
     // here, once per job end; on the power-off road with the marker set the watcher is switched
@@ -114,6 +118,8 @@ class CopyJobs {
     bool handBack(const TCopyJob& job);
     // CopyJob appended to the job list.
     void storeJob();
+    // storeJob, and a list that cannot take the job told to the user with the reason; false then.
+    bool storeJobOrSay();
 
     JobWindow window_;
     JobFlags flags_;
@@ -128,6 +134,9 @@ class CopyJobs {
     bool powerOffAtEnd_ = false;
     // The identity of the source that finishCopy compared with its copy (the worker's own).
     std::optional<os::FileIdentity> compared_;
+    // Sources of the running job that the move option kept (the worker's own): copies with
+    // filler, and sources that changed during the copy or could not be deleted.
+    int keptFiller_ = 0, keptChanged_ = 0;
 };
 
 // Single-file copy worker: CopyJob.Source to CopyJob.Target from CopyJob.Position to Size.

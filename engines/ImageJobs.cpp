@@ -243,6 +243,14 @@ bool ImageJobs::startDriveToImage(bool resume) {
         inform(text::NoRoomForImage);
         return false;
     }
+    // A medium that holds fewer sectors now than were imaged already would end the job as done
+    // without a sector read.
+    if (resume && jobSectors(sectors) < std::min(CopyJob.Position, CopyJob.Size)) {
+        vcl::MessageDlg(FillIn(LangTexts[text::MediumSmallerThanPoint], std::string{drive, ':'},
+                               std::to_string(jobSectors(sectors)), {std::to_string(CopyJob.Position)}),
+                        vcl::mtError, {vcl::mbOK});
+        return false;
+    }
     // The job's record cannot say which medium it was imaging, but it says how large it was: a
     // medium of another size in the drive now is another medium, and its sectors would be put
     // after the first one's in one image.

@@ -38,6 +38,9 @@ constexpr int ImageShrank = 285;         // %1 the drive, %2 the first sector th
 constexpr int TargetOnSourceMedium = 286;
 constexpr int TargetFolderMoved = 292; // %1 the folder: its name stands for another place than at the start
 constexpr int SourceMediumGone = 293;  // %1 the drive: its medium was pulled or changed during the job
+constexpr int MoveKeptSources = 294;   // %1 sources kept for filler, %2 for a change during the copy
+constexpr int JobNotStored = 295;      // followed by the error: the stopped job is in no list
+constexpr int MediumSmallerThanPoint = 296; // %1 drive, %2 its sectors now, %3 the sectors imaged
 constexpr int MaskWithFolder = 287;
 
 // The disk-image page and its start.

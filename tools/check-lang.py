@@ -7,7 +7,7 @@
 What it checks, for every file:
   - the bytes decode in the language's code page (Windows-1250 for .svk and .cze, Windows-1252
     for the others) and every line ends with CR LF (no bare LF, no CR inside a line);
-  - line counts: lang.* hold entries 0..293 (294 lines, never more than 300), manager.* (six
+  - line counts: lang.* hold entries 0..296 (297 lines, never more than 300), manager.* (six
     languages, as the main program) exactly 20 lines;
   - every entry the catalogue lists is non-empty in every language, and its constraints hold
     ("exactly N characters", "trailing blank", "differs from ...", "not shorter than N",
@@ -48,7 +48,7 @@ CODE_PAGES = {"svk": "cp1250", "cze": "cp1250", "eng": "cp1252",
               "spa": "cp1252", "ger": "cp1252", "fra": "cp1252"}
 MAIN = ["svk", "cze", "eng", "spa", "ger", "fra"]
 MANAGER = MAIN
-MAIN_LINES = 294
+MAIN_LINES = 297
 MAIN_MAX_LINES = 300
 MANAGER_LINES = 20
 # A label's room (the catalogue's "room N pixels") is measured in the face Wine draws the window's

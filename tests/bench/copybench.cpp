@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     LARGE_INTEGER frequency, begin, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&begin);
-    engines::KopirovanieEex(jobs, engines::CopyJob).Execute();
+    engines::KopirovanieEex(jobs, engines::CopyJob, engines::MediumOfSource(argv[1])).Execute();
     QueryPerformanceCounter(&end);
 
     PROCESS_MEMORY_COUNTERS memory{};

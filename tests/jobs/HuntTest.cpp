@@ -130,9 +130,9 @@ TEST_F(Hunt, AStopDuringTheLastBlockNeverStoresAJobWhoseSourceWasMoved) {
               data.substr(0, stored ? 19 * 512 : data.size()));
 }
 
-// A stop whose job list cannot be written is reported, and the window is not left without a way
-// on: either the job still runs, so that the stop can be pressed again once the list can be
-// written, or the menu is open again.
+// A stop whose job list cannot be written says that the job could not be stored, with the
+// reason, and leaves the running state: a job that can never be stored must not keep the menu
+// locked for good.
 TEST_F(Hunt, AStopThatCannotStoreItsJobLeavesTheWindowUsable) {
     files.addFile("C:\\data\\src.bin", patterned(20 * 512, 6));
     files.addFile(JobPath, "").setReadOnly(JobPath);
@@ -147,9 +147,13 @@ TEST_F(Hunt, AStopThatCannotStoreItsJobLeavesTheWindowUsable) {
     ASSERT_TRUE(form->SpeedButton15->handleClick());
     finish();
     files.setFreeSpace(std::nullopt);
-    EXPECT_FALSE(messageTexts().empty()) << "the failed store is reported";
-    EXPECT_TRUE(form->SpeedButton14->enabled() || form->SpeedButton4->enabled())
-        << "no job runs and the menu stays locked";
+    const auto shown = messageTexts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind(langText(engines::text::JobNotStored) + "\r\r", 0), 0u) << shown[0];
+    EXPECT_NE(shown[0].find("databaza.qrv"), std::string::npos) << "the reason names the job list";
+    EXPECT_TRUE(form->SpeedButton4->enabled()) << "the menu stays locked";
+    EXPECT_FALSE(form->SpeedButton14->enabled()) << "a job that can never be stored still runs";
+    EXPECT_TRUE(form->SpeedButton13->enabled());
 }
 
 // A stored imaging job whose image is now shorter than the point stored goes on from where the
@@ -371,4 +375,63 @@ TEST_F(Hunt, ASourceThatGrowsIsCopiedToTheSizeMeasuredAtTheStartAndKept) {
     }
     EXPECT_TRUE(files.contents("C:\\out\\dst.bin") == data) << files.contents("C:\\out\\dst.bin").size() << " bytes";
     EXPECT_TRUE(files.has("C:\\data\\src.bin") && files.contents("C:\\data\\src.bin") == grown);
+}
+
+// The end of a Move says how many sources it kept and why: a copy with filler keeps its source,
+// as does a source that changed while it was copied; a healthy Move deletes its source and says
+// nothing more.
+TEST_F(Hunt, TheEndOfAMoveSaysHowManySourcesItKeptAndWhy) {
+    app::LangTexts[engines::text::MoveKeptSources] = "294 %1 %2";
+    const std::size_t block = app::ReadBuffer.size();
+    files.addFile("e:\\bad.bin", patterned(4 * block, 31)).markUnreadable("e:\\bad.bin", block + 3, 1);
+    files.addFile("e:\\changes.bin", patterned(4 * block, 32));
+    files.addFile("e:\\good.bin", patterned(4 * block, 33));
+    {
+        GatedFiles hooked(files, "e:\\changes.bin", 3 * block);
+        os::Scoped<os::Files> scoped(hooked);
+        open(form->SpeedButton3);
+        form->FilterComboBox1->setFilter("All files|*.*");
+        form->DriveComboBox1->setDrive('E');
+        form->Edit2->setText("C:\\out\\");
+        form->CheckBox1->setChecked(true);
+        backend.clearRecords();
+        ASSERT_TRUE(form->SpeedButton13->handleClick());
+        ASSERT_TRUE(hooked.gate.reached());
+        files.addFile("e:\\changes.bin", patterned(4 * block, 34));
+        hooked.gate.release();
+        finish();
+    }
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{"294 1 1"});
+    EXPECT_TRUE(files.has("e:\\bad.bin") && files.has("e:\\changes.bin"));
+    EXPECT_FALSE(files.has("e:\\good.bin"));
+
+    files.addFile("C:\\data\\good.bin", patterned(4 * block, 35));
+    open(form->SpeedButton1);
+    form->Edit1->setText("C:\\data\\good.bin");
+    form->Edit2->setText("C:\\out\\one.bin");
+    backend.clearRecords();
+    ASSERT_TRUE(form->SpeedButton13->handleClick());
+    finish();
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{});
+    EXPECT_FALSE(files.has("C:\\data\\good.bin"));
+}
+
+// An imaging job resumed from a medium that holds fewer sectors now than were imaged already is
+// refused with both figures: nothing is read or written and the job stays listed, never ended as
+// done.
+TEST_F(Hunt, AnImageResumedFromAMediumSmallerThanItsPointIsRefused) {
+    app::LangTexts[engines::text::MediumSmallerThanPoint] = "296 %1 %2 %3";
+    volumes.drive('E').setGeometry(SectorBytes, 4, 8, 0); // 32 sectors
+    files.addFile(ImagePath, driveBytes(driveE(), 0, 64 * SectorBytes));
+    const auto job = fileJob("EE", ImagePath, 64, 200);
+    files.addFile(JobPath, recordsFile(std::vector{job}));
+    const std::string image = files.contents(ImagePath);
+    open(form->SpeedButton4);
+    backend.clearRecords();
+    backend.answerMessages({vcl::mrYes, vcl::mrYes, vcl::mrYes});
+    ASSERT_TRUE(form->SpeedButton20->handleClick());
+    finish();
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{"296 E: 32 64"});
+    EXPECT_TRUE(files.contents(ImagePath) == image);
+    EXPECT_EQ(storedJobs(), std::vector{job});
 }

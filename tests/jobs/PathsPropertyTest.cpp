@@ -667,7 +667,7 @@ class World : public shell_test::ShellFixture {
         if (running && current_) {
             std::uint64_t at = current_->startPosition;
             if (auto read = observer_.lastStarted()) {
-                if (current_->kind == JobKind::File) at = read->offset;
+                if (current_->kind == JobKind::File) at = std::max<std::uint64_t>(read->offset, current_->startPosition);
                 if (current_->kind == JobKind::ToImage || current_->kind == JobKind::ToDrive)
                     at = read->offset / SectorBytes / 32 * 32;
             }
@@ -688,6 +688,12 @@ class World : public shell_test::ShellFixture {
         if (selected_ < 0 || selected_ >= static_cast<int>(stored_.size())) return;
         JobModel job = stored_[static_cast<std::size_t>(selected_)].job;
         job.startPosition = stored_[static_cast<std::size_t>(selected_)].record.Position;
+        // A file job goes on from where its target really ends when that is before the point
+        // stored; a worker that reads again only to compare its source with the copy stands there.
+        if (job.kind == JobKind::File && !job.target.drive)
+            job.startPosition = std::min<std::uint64_t>(job.startPosition, files.has(job.target.key)
+                                                                               ? files.contents(job.target.key).size()
+                                                                               : 0);
         // A drive job whose letter holds another medium now goes on only when the user agreed
         // to a box that named that medium.
         const SideModel& drivePart = job.kind == JobKind::ToImage ? job.source : job.target;
