@@ -696,8 +696,8 @@ def self_test():
          "reads entry 225 of lang.*, which the catalogue does not list"),
         ("engines/LangIndex.h", lambda text: text.replace("inline constexpr int ShredTooLarge = 248;",
                                                          "inline constexpr int ShredTooLarge = 248;\n"
-                                                         "inline constexpr int ShredNew = 296;"),
-         "reads entry 296 of lang.*, which the catalogue does not list"),
+                                                         "inline constexpr int ShredNew = 299;"),
+         "reads entry 299 of lang.*, which the catalogue does not list"),
         ("audio/Id3Form.cpp", lambda text: text.replace("app::LangTexts[kYear]", "app::LangTexts[kYear + 70]"),
          "reads entry 277 of lang.*"),
         ("manager/ManagerMain.cpp", lambda text: text.replace("LangTexts[4]", "LangTexts[7]"),
