@@ -3,7 +3,8 @@
 # --drive W --serial S:...): a file with two unreadable ranges on drive S: is copied to T:
 # through the copy-files page; the target equals the source except in the damaged blocks,
 # which hold zero fillers; the summary is shown and the end-of-job offer adds one 768-byte
-# record with the drive's serial. A larger copy paused and stopped midway appends exactly one
+# record with the drive's serial. Moved, that file stays (its copy holds filler) and the end
+# says so; a healthy file moved goes. A larger copy paused and stopped midway appends exactly one
 # 536-byte record; resumed from the finish-copying page it completes byte for byte. A
 # whole-medium copy of drive W: writes the tree the page promises: names in lower case, hidden
 # and system files copied, hidden and system folders left out.
@@ -53,6 +54,39 @@ PY
 wait_size "drives.qrv after the offer" "$prog/drives.qrv" 768
 serial=$(python3 -c "print(int('1A2B3C4D', 16))")
 expect "the listed serial" "$(python3 -c "import sys; d=open(sys.argv[1],'rb').read(); print(d[1:1+d[0]].decode())" "$prog/drives.qrv")" "$serial"
+
+# ---- Move: a source whose copy holds filler stays, and the end says so; a healthy one goes ---
+vd click "$title" SpeedButton1
+expect_idle "the copy-files page for the move"
+vd type "$title" Edit1 'S:\data.bin'
+vd type "$title" Edit2 'T:\moved.bin'
+vd tick "$title" CheckBox1 1
+vd click "$title" SpeedButton13
+settle >/dev/null
+wait_job_end
+# The end's word on the kept source and the offer of the medium (listed already) may come in
+# either order: each is read and answered as it comes.
+kept=$(lang 294 | sed 's/%1/1/; s/%2/0/')
+boxes=""
+for _ in 1 2; do
+  text=$(answer_box OK) || break
+  boxes+="[$text]"
+done
+shoot move-kept
+case "$boxes" in *"[$kept]"*) ;; *) fail "the end of the move does not say that it kept the source: $boxes" ;; esac
+[ -f "$S/data.bin" ] || fail "the move deleted a source whose copy holds filler"
+expect_idle "the copy page after the move"
+head -c 300000 /dev/urandom > "$S/healthy.bin"
+cp "$S/healthy.bin" "$VELMORA_SCRATCH/healthy.bin"
+vd type "$title" Edit1 'S:\healthy.bin'
+vd type "$title" Edit2 'T:\healthy.bin'
+vd click "$title" SpeedButton13
+settle >/dev/null
+wait_job_end
+expect_idle "the end of a healthy move (no box)"
+wait_for "the healthy move deletes its source" eval "[ ! -e '$S/healthy.bin' ]"
+cmp "$VELMORA_SCRATCH/healthy.bin" "$T/healthy.bin" || fail "the healthy move's copy differs from its source"
+vd tick "$title" CheckBox1 0
 
 # ---- a copy stopped midway ----------------------------------------------------------------
 vd click "$title" SpeedButton1
