@@ -168,12 +168,19 @@ void CopyJobs::keepMovedSource() {
     ++keptChanged_;
 }
 
-void CopyJobs::sayKeptSources() {
+void CopyJobs::sayKeptSources(bool beforeEnd) {
     if (keptFiller_ == 0 && keptChanged_ == 0) return;
     const std::string message =
         FillIn(LangTexts[text::MoveKeptSources], std::to_string(keptFiller_), std::to_string(keptChanged_));
     keptFiller_ = keptChanged_ = 0;
-    vcl::Queue([message] { vcl::MessageDlg(message, vcl::mtInformation, {vcl::mbOK}); });
+    // On the power-off road nobody waits for the box, and the computer must go off.
+    if (powerOffTicked()) return;
+    // Before the end steps, the window still runs: the watcher's summary and offer come only
+    // after this box was answered, never over it.
+    if (beforeEnd)
+        vcl::Synchronize([&] { vcl::MessageDlg(message, vcl::mtInformation, {vcl::mbOK}); });
+    else
+        vcl::Queue([message] { vcl::MessageDlg(message, vcl::mtInformation, {vcl::mbOK}); });
 }
 
 bool CopyJobs::handBack(const TCopyJob& job) {
@@ -538,9 +545,12 @@ void KopirovanieEex::Execute() {
         return;
     }
     job_.Position = static_cast<std::uint32_t>(position);
+    jobs_.sayKeptSources(true);
     jobs_.showEnd(job_);
+    // The source goes only once the window has left the running state, so that no stop can
+    // store a job for it; a deletion that fails is said after the end.
     if (whole) jobs_.deleteMovedSource(sourcePath);
-    jobs_.sayKeptSources();
+    jobs_.sayKeptSources(false);
     jobs_.powerOffOption(job_);
 }
 
@@ -754,8 +764,8 @@ void MediumEx::Execute() {
     }
     if (MarkerSet()) job_.Source = lines_.front();
     vcl::Synchronize([&] { w.target->setText(""); });
+    jobs_.sayKeptSources(true);
     jobs_.showEnd(job_);
-    jobs_.sayKeptSources();
     jobs_.powerOffOption(job_);
 }
 

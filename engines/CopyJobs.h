@@ -79,8 +79,9 @@ class CopyJobs {
     bool deleteMovedSource(const std::string& path);
     // A source that finishCopy found copied whole but that stays all the same.
     void keepMovedSource();
-    // At the end of a job with the move option: how many sources were kept and why, when any.
-    void sayKeptSources();
+    // At the end of a job with the move option: how many sources were kept and why, when any;
+    // `beforeEnd` while the window still runs (the answer is awaited), else after its end.
+    void sayKeptSources(bool beforeEnd);
     // The worker's end steps 2 to 4, on the main thread, after its job was handed back: start
     // enabled, pause disabled and its caption back, the menu enabled. The power-off box is read
     // here, once per job end; on the power-off road with the marker set the watcher is switched

@@ -63,17 +63,14 @@ vd type "$title" Edit2 'T:\moved.bin'
 vd tick "$title" CheckBox1 1
 vd click "$title" SpeedButton13
 settle >/dev/null
-wait_job_end
-# The end's word on the kept source and the offer of the medium (listed already) may come in
-# either order: each is read and answered as it comes.
-kept=$(lang 294 | sed 's/%1/1/; s/%2/0/')
-boxes=""
-for _ in 1 2; do
-  text=$(answer_box OK) || break
-  boxes+="[$text]"
-done
+# The job says which sources it kept before it ends; the offer of its medium (listed already)
+# comes after.
+box=$(wait_box)
 shoot move-kept
-case "$boxes" in *"[$kept]"*) ;; *) fail "the end of the move does not say that it kept the source: $boxes" ;; esac
+vd press OK
+expect "the end of the move says that it kept the source" "$box" "$(lang 294 | sed 's/%1/1/; s/%2/0/')"
+wait_job_end
+expect "the offer after the move" "$(answer_box OK)" "$(lang 101)"
 [ -f "$S/data.bin" ] || fail "the move deleted a source whose copy holds filler"
 expect_idle "the copy page after the move"
 head -c 300000 /dev/urandom > "$S/healthy.bin"
