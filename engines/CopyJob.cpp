@@ -5,6 +5,7 @@
 namespace engines {
 
 TCopyJob CopyJob;
+TCopyJob EndedJob;
 TypedFile<TCopyJob> JobFile;
 
 namespace {

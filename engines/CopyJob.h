@@ -46,6 +46,10 @@ ShortString DriveSide(char letter);
 // The one current job of the program, shared by the main thread and one worker without a lock;
 // it keeps the last job's values until the next start or the job-list page overwrites them.
 extern TCopyJob CopyJob;
+// The job whose end the watcher reports (its summary, the medium it offers): set when a job ends
+// by itself, so that a page that loads another job into CopyJob before the watcher ticks does
+// not have another medium offered as damaged.
+extern TCopyJob EndedJob;
 
 template <> struct RecordCodec<TCopyJob> {
     static constexpr std::size_t Size = CopyJobRecordSize;

@@ -471,6 +471,7 @@ void CopyJobs::showEnd(const TCopyJob& job) {
     const bool powerOffRoad = powerOffAtEnd_ && MarkerSet();
     vcl::Synchronize([&] {
         handBack(job);
+        EndedJob = job;
         if (powerOffRoad) window_.watcher->setEnabled(false);
         window_.start->setEnabled(true);
         window_.pause->setEnabled(false);
@@ -761,6 +762,12 @@ void MediumEx::Execute() {
         }
         if (whole) jobs_.deleteMovedSource(line);
         if (end == CopyJobs::LoopEnd::Stopped) break;
+    }
+    // A copy whose folder or medium came to stand for another place during its last file is
+    // not where the user looks for it: such a job is not called finished.
+    if (const std::string why = placesMoved(lines_.front()[0]); !why.empty()) {
+        jobs_.reportFailure(job_, text::MediumCopyCannotGoOn, why);
+        return;
     }
     if (MarkerSet()) job_.Source = lines_.front();
     vcl::Synchronize([&] { w.target->setText(""); });

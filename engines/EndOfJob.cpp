@@ -26,11 +26,11 @@ std::string JobSummary() {
     const std::string lines[] = {
         LangTexts[text::SummaryHeading],
         "",
-        LangTexts[text::SummarySource] + CopyJob.Source.str(),
-        LangTexts[text::SummaryTarget] + CopyJob.Target.str(),
-        LangTexts[text::SummarySize] + std::to_string(CopyJob.Size),
-        LangTexts[text::SummaryStarted] + clock.shortDate(CopyJob.StartDate) + ", " +
-            clock.longTime(CopyJob.StartTime),
+        LangTexts[text::SummarySource] + EndedJob.Source.str(),
+        LangTexts[text::SummaryTarget] + EndedJob.Target.str(),
+        LangTexts[text::SummarySize] + std::to_string(EndedJob.Size),
+        LangTexts[text::SummaryStarted] + clock.shortDate(EndedJob.StartDate) + ", " +
+            clock.longTime(EndedJob.StartTime),
         LangTexts[text::SummaryFinished] + clock.shortDate(now) + ", " + clock.longTime(now),
     };
     std::string summary = lines[0];
@@ -44,7 +44,7 @@ namespace {
 void offerToAdd(const JobWindow& window) {
     window.watcher->setEnabled(false);
     ClearMarker();
-    char letter = PassThroughScratch(CopyJob.Source.empty() ? ' ' : CopyJob.Source[0], true);
+    char letter = PassThroughScratch(EndedJob.Source.empty() ? ' ' : EndedJob.Source[0], true);
     TDriveRecord record = RecordOfDrive(letter, "");
     DriveRec.Serial = record.Serial;
     bool listed = false;

@@ -49,7 +49,7 @@ wait
 ran=$({ cat "$out"/passed.* 2>/dev/null || true; } | awk '{s += $1} END {print s + 0}')
 if ls "$out"/failures.* >/dev/null 2>&1; then
   cat "$out"/failures.*
-  echo "fuzz-jobs: $(grep -c '^seed ' "$out"/failures.* | awk -F: '{s += $2} END {print s}') failing sequence(s) found in $minutes minute(s)"
+  echo "fuzz-jobs: $(cat "$out"/failures.* | grep -c '^seed ') failing sequence(s) found in $minutes minute(s)"
   exit 1
 fi
 echo "fuzz-jobs: $ran sequence(s) in $minutes minute(s) kept every rule"

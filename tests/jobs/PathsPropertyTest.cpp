@@ -150,6 +150,7 @@ class World : public shell_test::ShellFixture {
         vcl::waitForWorkers();
         backend.pump();
         engines::CopyJob = {};
+        engines::EndedJob = {};
         engines::DriveRec = {};
         engines::DriveInfo = {};
     }

@@ -393,21 +393,29 @@ TEST_F(ResolvedSides, ARefusedStartLeavesAnExistingTargetAsItWas) {
 // The medium offered as damaged at the end is the one the source lies on, not the drive of the
 // source's first character: "src.bin" typed on E:\ offers E:'s medium.
 TEST_F(ResolvedSides, TheMediumOfferedAsDamagedIsTheResolvedSourcesOwn) {
-    files.addFile("E:\\src.bin", patterned(4096, 12));
-    files.markUnreadable("E:\\src.bin", 1024, 10);
     volumes.addDrive('S').setIdentity(0x1111, "SOMETHING", "FAT32");
-    ASSERT_TRUE(files.setCurrentDirectory("E:\\"));
-    files.addFile(DrivePath, "");
-    open(form->SpeedButton1);
-    form->Edit1->setText("src.bin");
-    form->Edit2->setText("C:\\out\\dst.bin");
-    backend.answerMessages({vcl::mrYes}); // add the medium to the list
-    ASSERT_TRUE(form->SpeedButton13->handleClick());
-    finish();
-    backend.tick(*form->Timer2);
-    const auto media = jobs_test::recordsIn<engines::TDriveRecord>(files.contents(DrivePath));
-    ASSERT_EQ(media.size(), 1u);
-    EXPECT_EQ(media[0].Serial, std::to_string(0x5678)) << "E:'s medium";
+    // The finish-copying page opened before the watcher ticks loads the jobs of its list, one
+    // of them a job of S:; the offer still names the medium of the job that ended.
+    for (const bool listOpened : {false, true}) {
+        SCOPED_TRACE(listOpened ? "the finish-copying page opened before the watcher ticks" : "the watcher at once");
+        files.addFile("E:\\src.bin", patterned(4096, 12));
+        files.markUnreadable("E:\\src.bin", 1024, 10);
+        files.addFile(JobPath, listOpened ? recordsFile(std::vector{fileJob("SS", "C:\\img\\s.ima", 0, 10)}) : "");
+        ASSERT_TRUE(files.setCurrentDirectory("E:\\"));
+        files.addFile(DrivePath, "");
+        open(form->SpeedButton1);
+        form->Edit1->setText("src.bin");
+        form->Edit2->setText("C:\\out\\dst.bin");
+        backend.answerMessages({vcl::mrYes}); // the target exists (the second time)
+        ASSERT_TRUE(form->SpeedButton13->handleClick());
+        finish();
+        if (listOpened) open(form->SpeedButton4);
+        backend.answerMessages({vcl::mrYes}); // add the medium to the list
+        backend.tick(*form->Timer2);
+        const auto media = jobs_test::recordsIn<engines::TDriveRecord>(files.contents(DrivePath));
+        ASSERT_EQ(media.size(), 1u);
+        EXPECT_EQ(media[0].Serial, std::to_string(0x5678)) << "E:'s medium";
+    }
 }
 
 // The sector page's entry sets the drive box to C: and shows C:'s own sector, so a write-back

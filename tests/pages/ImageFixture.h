@@ -100,6 +100,7 @@ class ImageFixture : public PagesFixture {
         finish();
         engines::DriveInfo = {};
         engines::CopyJob = {};
+        engines::EndedJob = {};
         engines::DriveRec = {};
     }
 
