@@ -49,19 +49,6 @@ class Hostile : public ImageFixture {
         e.setIdentity(0x9999, "OTHER", "FAT32").setGeometry(SectorBytes, 4, 50, 0);
         e.setBytes(0, std::vector<std::byte>(200 * SectorBytes, std::byte{0x33}));
     }
-    void copyPage(const std::string& source, const std::string& target, bool move) {
-        open(form->SpeedButton1);
-        form->CheckBox1->setChecked(move);
-        form->Edit1->setText(source);
-        form->Edit2->setText(target);
-    }
-    void wholeMediumPage(const std::string& folder, bool move) {
-        open(form->SpeedButton3);
-        form->FilterComboBox1->setFilter("All files|*.*");
-        form->DriveComboBox1->setDrive('E');
-        form->CheckBox1->setChecked(move);
-        form->Edit2->setText(folder);
-    }
 
   private:
     decltype(app::LangTexts) savedTexts_ = app::LangTexts;
@@ -79,23 +66,15 @@ struct NthReadGatedFiles : HookedFiles {
         hookedPath = path;
         openHook = [this](std::unique_ptr<os::File> file) { return std::make_unique<Gated>(std::move(file), *this); };
     }
-    class Gated : public os::File {
+    class Gated : public jobs_test::ForwardingFile {
       public:
-        Gated(std::unique_ptr<os::File> inner, NthReadGatedFiles& owner) : inner_(std::move(inner)), owner_(owner) {}
-        const std::string& path() const override { return inner_->path(); }
-        uint64_t size() override { return inner_->size(); }
-        uint64_t position() override { return inner_->position(); }
-        void seek(uint64_t p) override { inner_->seek(p); }
+        Gated(std::unique_ptr<os::File> inner, NthReadGatedFiles& owner) : ForwardingFile(std::move(inner)), owner_(owner) {}
         std::optional<size_t> tryRead(std::span<std::byte> b) override {
-            if (inner_->position() == owner_.offset && ++owner_.passes == owner_.pass) owner_.gate.passing(owner_.offset);
-            return inner_->tryRead(b);
+            if (inner().position() == owner_.offset && ++owner_.passes == owner_.pass) owner_.gate.passing(owner_.offset);
+            return ForwardingFile::tryRead(b);
         }
-        void write(std::span<const std::byte> b) override { inner_->write(b); }
-        void truncate() override { inner_->truncate(); }
-        bool flush() override { return inner_->flush(); }
 
       private:
-        std::unique_ptr<os::File> inner_;
         NthReadGatedFiles& owner_;
     };
 };

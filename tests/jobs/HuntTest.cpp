@@ -62,20 +62,10 @@ TEST_F(Hunt, AnImageStoppedInItsLastStepIsStoredAsADriveJob) {
 
 // A file that passes everything to another but whose flush fails, as when the medium under it
 // cannot take the buffers the system still holds.
-class UnflushedFile : public os::File {
+class UnflushedFile : public jobs_test::ForwardingFile {
   public:
-    explicit UnflushedFile(std::unique_ptr<os::File> inner) : inner_(std::move(inner)) {}
-    const std::string& path() const override { return inner_->path(); }
-    uint64_t size() override { return inner_->size(); }
-    uint64_t position() override { return inner_->position(); }
-    void seek(uint64_t p) override { inner_->seek(p); }
-    std::optional<size_t> tryRead(std::span<std::byte> b) override { return inner_->tryRead(b); }
-    void write(std::span<const std::byte> b) override { inner_->write(b); }
-    void truncate() override { inner_->truncate(); }
+    using ForwardingFile::ForwardingFile;
     bool flush() override { return false; }
-
-  private:
-    std::unique_ptr<os::File> inner_;
 };
 
 // Move deletes the source only once its copy is on the target's medium: a target whose buffers
@@ -263,23 +253,15 @@ TEST_F(Hunt, AnImageJobStopsWhenTheMediumInItsDriveIsPulledOrChanged) {
 }
 
 // A file whose reads fail from the moment its medium is taken out.
-class PulledFile : public os::File {
+class PulledFile : public jobs_test::ForwardingFile {
   public:
-    PulledFile(std::unique_ptr<os::File> inner, const bool& pulled) : inner_(std::move(inner)), pulled_(pulled) {}
-    const std::string& path() const override { return inner_->path(); }
-    uint64_t size() override { return inner_->size(); }
-    uint64_t position() override { return inner_->position(); }
-    void seek(uint64_t p) override { inner_->seek(p); }
+    PulledFile(std::unique_ptr<os::File> inner, const bool& pulled) : ForwardingFile(std::move(inner)), pulled_(pulled) {}
     std::optional<size_t> tryRead(std::span<std::byte> b) override {
         if (pulled_) return std::nullopt;
-        return inner_->tryRead(b);
+        return ForwardingFile::tryRead(b);
     }
-    void write(std::span<const std::byte> b) override { inner_->write(b); }
-    void truncate() override { inner_->truncate(); }
-    bool flush() override { return inner_->flush(); }
 
   private:
-    std::unique_ptr<os::File> inner_;
     const bool& pulled_;
 };
 
@@ -312,10 +294,7 @@ TEST_F(Hunt, AMediumPulledDuringACopyStopsTheJobAndIsNotTakenForDamage) {
         {
             os::Scoped<os::Files> scoped(hooked);
             if (c.wholeMedium) {
-                open(form->SpeedButton3);
-                form->FilterComboBox1->setFilter("All files|*.*");
-                form->DriveComboBox1->setDrive('E');
-                form->Edit2->setText("C:\\out\\");
+                wholeMediumPage("C:\\out\\", false);
             } else {
                 open(form->SpeedButton1);
                 form->Edit1->setText("e:\\src.bin");
@@ -389,11 +368,7 @@ TEST_F(Hunt, TheEndOfAMoveSaysHowManySourcesItKeptAndWhy) {
     {
         GatedFiles hooked(files, "e:\\changes.bin", 3 * block);
         os::Scoped<os::Files> scoped(hooked);
-        open(form->SpeedButton3);
-        form->FilterComboBox1->setFilter("All files|*.*");
-        form->DriveComboBox1->setDrive('E');
-        form->Edit2->setText("C:\\out\\");
-        form->CheckBox1->setChecked(true);
+        wholeMediumPage("C:\\out\\", true);
         backend.clearRecords();
         ASSERT_TRUE(form->SpeedButton13->handleClick());
         ASSERT_TRUE(hooked.gate.reached());

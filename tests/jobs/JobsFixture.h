@@ -84,21 +84,12 @@ struct GatedFiles : HookedFiles {
 };
 
 // A file that passes everything to another but reports `extra` bytes more than it has.
-class LongerFile : public os::File {
+class LongerFile : public ForwardingFile {
   public:
-    LongerFile(std::unique_ptr<os::File> inner, std::uint64_t extra)
-        : inner_(std::move(inner)), extra_(extra) {}
-    const std::string& path() const override { return inner_->path(); }
-    uint64_t size() override { return inner_->size() + extra_; }
-    uint64_t position() override { return inner_->position(); }
-    void seek(uint64_t p) override { inner_->seek(p); }
-    std::optional<size_t> tryRead(std::span<std::byte> b) override { return inner_->tryRead(b); }
-    void write(std::span<const std::byte> b) override { inner_->write(b); }
-    void truncate() override { inner_->truncate(); }
-    bool flush() override { return inner_->flush(); }
+    LongerFile(std::unique_ptr<os::File> inner, std::uint64_t extra) : ForwardingFile(std::move(inner)), extra_(extra) {}
+    uint64_t size() override { return ForwardingFile::size() + extra_; }
 
   private:
-    std::unique_ptr<os::File> inner_;
     std::uint64_t extra_;
 };
 

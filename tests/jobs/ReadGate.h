@@ -49,23 +49,35 @@ class ReadGate {
     bool waiting_ = false, open_ = false;
 };
 
-class GatedFile : public os::File {
+// A file that passes every call to another; a test's file overrides only what it makes different.
+class ForwardingFile : public os::File {
   public:
-    GatedFile(std::unique_ptr<os::File> inner, ReadGate& gate) : inner_(std::move(inner)), gate_(gate) {}
+    explicit ForwardingFile(std::unique_ptr<os::File> inner) : inner_(std::move(inner)) {}
     const std::string& path() const override { return inner_->path(); }
     uint64_t size() override { return inner_->size(); }
     uint64_t position() override { return inner_->position(); }
     void seek(uint64_t p) override { inner_->seek(p); }
-    std::optional<size_t> tryRead(std::span<std::byte> b) override {
-        gate_.passing(inner_->position());
-        return inner_->tryRead(b);
-    }
+    std::optional<size_t> tryRead(std::span<std::byte> b) override { return inner_->tryRead(b); }
     void write(std::span<const std::byte> b) override { inner_->write(b); }
     void truncate() override { inner_->truncate(); }
     bool flush() override { return inner_->flush(); }
 
+  protected:
+    os::File& inner() { return *inner_; }
+
   private:
     std::unique_ptr<os::File> inner_;
+};
+
+class GatedFile : public ForwardingFile {
+  public:
+    GatedFile(std::unique_ptr<os::File> inner, ReadGate& gate) : ForwardingFile(std::move(inner)), gate_(gate) {}
+    std::optional<size_t> tryRead(std::span<std::byte> b) override {
+        gate_.passing(inner().position());
+        return ForwardingFile::tryRead(b);
+    }
+
+  private:
     ReadGate& gate_;
 };
 

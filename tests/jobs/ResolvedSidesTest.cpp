@@ -131,10 +131,7 @@ TEST_F(ResolvedSides, ARelativeWholeMediumTargetIsCheckedAndWrittenInOneFolder) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         ASSERT_TRUE(files.setCurrentDirectory(c.current));
-        open(form->SpeedButton3);
-        form->FilterComboBox1->setFilter("All files|*.*");
-        form->DriveComboBox1->setDrive('E');
-        form->Edit2->setText(c.typed);
+        wholeMediumPage(c.typed, false);
         backend.clearRecords();
         ASSERT_TRUE(form->SpeedButton13->handleClick());
         finish();
@@ -481,10 +478,7 @@ TEST_F(ResolvedSides, AMoveKeepsASourceThatIsNoLongerWhatItsCopyHolds) {
             GatedFiles hooked(files, source, 19 * 512); // the last block
             os::Scoped<os::Files> scoped(hooked);
             if (c.wholeMedium) {
-                open(form->SpeedButton3);
-                form->FilterComboBox1->setFilter("All files|*.*");
-                form->DriveComboBox1->setDrive('E');
-                form->Edit2->setText("C:\\out\\");
+                wholeMediumPage("C:\\out\\", false);
             } else {
                 open(form->SpeedButton1);
                 form->Edit1->setText(source);
@@ -544,10 +538,7 @@ TEST_F(ResolvedSides, AWholeMediumJobGoesOnOnlyWhileItsFolderAndMediumAreTheOnes
         {
             GatedFiles hooked(files, "e:\\a.bin", 2 * 512);
             os::Scoped<os::Files> scoped(hooked);
-            open(form->SpeedButton3);
-            form->FilterComboBox1->setFilter("All files|*.*");
-            form->DriveComboBox1->setDrive('E');
-            form->Edit2->setText("X:\\");
+            wholeMediumPage("X:\\", false);
             ASSERT_TRUE(form->SpeedButton13->handleClick());
             ASSERT_TRUE(hooked.gate.reached());
             c.change();

@@ -112,6 +112,21 @@ class ImageFixture : public PagesFixture {
         form->DriveComboBox1->setDrive(drive);
         form->Edit2->setText(file);
     }
+    // The copy-files page with its two fields and the move box.
+    void copyPage(const std::string& source, const std::string& target, bool move) {
+        open(form->SpeedButton1);
+        form->CheckBox1->setChecked(move);
+        form->Edit1->setText(source);
+        form->Edit2->setText(target);
+    }
+    // The whole-medium page for every file of drive E: into `folder`.
+    void wholeMediumPage(const std::string& folder, bool move) {
+        open(form->SpeedButton3);
+        form->FilterComboBox1->setFilter("All files|*.*");
+        form->DriveComboBox1->setDrive('E');
+        form->CheckBox1->setChecked(move);
+        form->Edit2->setText(folder);
+    }
     void imageToDrivePage(char drive, const std::string& file) {
         imagePage(drive, file);
         ASSERT_TRUE(form->SpeedButton33->handleClick());
