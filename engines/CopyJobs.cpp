@@ -173,11 +173,10 @@ void CopyJobs::sayKeptSources(bool beforeEnd) {
     const std::string message =
         FillIn(LangTexts[text::MoveKeptSources], std::to_string(keptFiller_), std::to_string(keptChanged_));
     keptFiller_ = keptChanged_ = 0;
-    // On the power-off road nobody waits for the box, and the computer must go off.
-    if (powerOffTicked()) return;
     // Before the end steps, the window still runs: the watcher's summary and offer come only
-    // after this box was answered, never over it.
-    if (beforeEnd)
+    // after this box was answered, never over it. On the power-off road nobody waits for the
+    // box, and the computer must go off: it is only put up, for when it stays on after all.
+    if (beforeEnd && !powerOffTicked())
         vcl::Synchronize([&] { vcl::MessageDlg(message, vcl::mtInformation, {vcl::mbOK}); });
     else
         vcl::Queue([message] { vcl::MessageDlg(message, vcl::mtInformation, {vcl::mbOK}); });
@@ -464,13 +463,14 @@ bool CopyJobs::deleteMovedSource(const std::string& path) {
     return false;
 }
 
-void CopyJobs::showEnd(const TCopyJob& job) {
+bool CopyJobs::showEnd(const TCopyJob& job) {
     // The box is read once per job end: read again below, a tick or untick in between would have
     // the medium recorded by both the watcher and the worker, or by neither.
     powerOffAtEnd_ = powerOffTicked();
     const bool powerOffRoad = powerOffAtEnd_ && MarkerSet();
+    bool stopped = false;
     vcl::Synchronize([&] {
-        handBack(job);
+        stopped = handBack(job);
         EndedJob = job;
         if (powerOffRoad) window_.watcher->setEnabled(false);
         window_.start->setEnabled(true);
@@ -478,6 +478,7 @@ void CopyJobs::showEnd(const TCopyJob& job) {
         window_.pause->setCaption(LangTexts[text::Pause]);
         window_.unlockMenu();
     });
+    return stopped;
 }
 
 void CopyJobs::powerOffOption(const TCopyJob& job) {
@@ -488,6 +489,9 @@ void CopyJobs::powerOffOption(const TCopyJob& job) {
 }
 
 void CopyJobs::reportFailure(const TCopyJob& job, int textIndex, const std::string& reason) {
+    // Sources a Move kept before the job could not go on are said too: the counts would be lost
+    // at the next start.
+    sayKeptSources(false);
     vcl::Synchronize([&] {
         // A stop that came while the worker was failing has stored the job by now; its menu,
         // and the caption the end steps would have put back.
@@ -542,15 +546,16 @@ void KopirovanieEex::Execute() {
     if (end == CopyJobs::LoopEnd::Pulled) {
         // As a failure: the job stays running, so stop stores it to go on once the medium is back.
         job_.Position = static_cast<std::uint32_t>(position);
-        jobs_.reportFailure(job_, text::JobCannotGoOn, MediumGone(LetterOf(sourcePath)));
+        jobs_.reportFailure(job_, text::JobCannotGoOn, MediumGone(PlaceOf(sourcePath)));
         return;
     }
     job_.Position = static_cast<std::uint32_t>(position);
     jobs_.sayKeptSources(true);
-    jobs_.showEnd(job_);
-    // The source goes only once the window has left the running state, so that no stop can
-    // store a job for it; a deletion that fails is said after the end.
-    if (whole) jobs_.deleteMovedSource(sourcePath);
+    // The source goes only once the window has left the running state, and not when a stop
+    // pressed meanwhile stored the job at its hand-back: the job list and the files agree. A
+    // deletion that fails is said after the end.
+    const bool stopped = jobs_.showEnd(job_);
+    if (whole && !stopped) jobs_.deleteMovedSource(sourcePath);
     jobs_.sayKeptSources(false);
     jobs_.powerOffOption(job_);
 }
@@ -696,7 +701,7 @@ void CopyJobs::startMedium() {
 }
 
 std::string MediumEx::placesMoved(char sourceLetter) const {
-    if (!StillThere(sourceRoot_)) return MediumGone(sourceLetter);
+    if (!StillThere(sourceRoot_)) return MediumGone(PlaceOf(std::string{sourceLetter, ':'}));
     if (!StillThere(folderAnchor_)) return FillIn(LangTexts[text::TargetFolderMoved], folder_, "");
     // A SUBST made during the job could have the folder lie on the medium being copied now.
     if (sourceLetter && LiesOnDrive(folder_, sourceLetter)) return LangTexts[text::TargetOnSourceMedium];
@@ -750,7 +755,7 @@ void MediumEx::Execute() {
         }
         if (end == CopyJobs::LoopEnd::Pulled) {
             job_.Position = static_cast<std::uint32_t>(position);
-            jobs_.reportFailure(job_, text::MediumCopyCannotGoOn, MediumGone(LetterOf(line)));
+            jobs_.reportFailure(job_, text::MediumCopyCannotGoOn, MediumGone(PlaceOf(line)));
             return;
         }
         job_.Position = static_cast<std::uint32_t>(position);
@@ -779,13 +784,23 @@ void MediumEx::Execute() {
 // ---- small helpers -----------------------------------------------------------------------------
 
 Anchor MediumOfSource(const std::string& fullPath) {
+    // A drive's root, or a network share's ("\\server\share\"), which can go away as a medium can.
     const char letter = LetterOf(fullPath);
-    return letter ? AnchorOf(std::string{letter, ':', '\\'}) : Anchor{};
+    if (letter) return AnchorOf(std::string{letter, ':', '\\'});
+    if (fullPath.rfind("\\\\", 0) == 0) return AnchorOf(VolumeRootOf(fullPath));
+    return {};
 }
 
-std::string MediumGone(char letter) {
-    const char shown = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-    return FillIn(LangTexts[text::SourceMediumGone], letter ? std::string{shown, ':'} : std::string(), "");
+std::string PlaceOf(const std::string& fullPath) {
+    if (const char letter = LetterOf(fullPath)) return std::string{letter, ':'};
+    std::string root = fullPath.rfind("\\\\", 0) == 0 ? VolumeRootOf(fullPath) : std::string();
+    while (!root.empty() && root.back() == '\\')
+        root.pop_back();
+    return root;
+}
+
+std::string MediumGone(const std::string& place) {
+    return FillIn(LangTexts[text::SourceMediumGone], place, "");
 }
 
 std::string VolumeRootOf(const std::string& path) {

@@ -86,7 +86,9 @@ class CopyJobs {
     // enabled, pause disabled and its caption back, the menu enabled. The power-off box is read
     // here, once per job end; on the power-off road with the marker set the watcher is switched
     // off first, so that it cannot also offer the medium.
-    void showEnd(const TCopyJob& job);
+    // True when a stop pressed while the worker was still in its step stored the job at the
+    // hand-back: the job is no longer done, and Move deletes nothing.
+    bool showEnd(const TCopyJob& job);
     // Step 6 of the end steps, after showEnd: with the power-off box as showEnd read it ticked,
     // the marker's medium recorded (on the main thread) and the computer powered off.
     void powerOffOption(const TCopyJob& job);
@@ -187,8 +189,10 @@ void ListFiles(const std::string& Dir, const std::string& mask, std::vector<std:
 // The source's drive root as a job's start finds it, so that a read that fails later can
 // be told from a medium that went away.
 Anchor MediumOfSource(const std::string& fullPath);
-// The reason a job gives when the medium of drive `letter` was pulled or changed.
-std::string MediumGone(char letter);
+// Where a full path's medium sits, as a message names it: "E:" or "\\server\share".
+std::string PlaceOf(const std::string& fullPath);
+// The reason a job gives when the medium at `place` was pulled or changed.
+std::string MediumGone(const std::string& place);
 
 // The root of the volume a path lies on: "X:\" for a drive path, "\\server\share\" for a network
 // path, the current folder's volume for anything else.

@@ -134,7 +134,7 @@ bool MediumInDrive::stillSameLength() const {
 }
 
 std::string MediumInDrive::gone() const {
-    return MediumGone(letter);
+    return MediumGone(std::string{letter, ':'});
 }
 
 // ---- the page ----------------------------------------------------------------------------------
