@@ -468,6 +468,7 @@ bool CopyJobs::showEnd(const TCopyJob& job) {
     // the medium recorded by both the watcher and the worker, or by neither.
     powerOffAtEnd_ = powerOffTicked();
     const bool powerOffRoad = powerOffAtEnd_ && MarkerSet();
+    if (MarkerSet()) NoteEndedMedium(job.Source.str());
     bool stopped = false;
     vcl::Synchronize([&] {
         stopped = handBack(job);

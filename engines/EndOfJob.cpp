@@ -41,11 +41,18 @@ std::string JobSummary() {
 
 namespace {
 
+// The medium the ended job read, as NoteEndedMedium took it (the watcher's thread only reads it
+// after the worker's end steps).
+TDriveRecord endedMedium;
+
+char sourceLetter(const std::string& source) {
+    return PassThroughScratch(source.empty() ? ' ' : source[0], true);
+}
+
 void offerToAdd(const JobWindow& window) {
     window.watcher->setEnabled(false);
     ClearMarker();
-    char letter = PassThroughScratch(EndedJob.Source.empty() ? ' ' : EndedJob.Source[0], true);
-    TDriveRecord record = RecordOfDrive(letter, "");
+    const TDriveRecord record = endedMedium;
     DriveRec.Serial = record.Serial;
     bool listed = false;
     if (DriveRec.Serial == "0") {
@@ -78,6 +85,10 @@ void offerToAdd(const JobWindow& window) {
 }
 
 } // namespace
+
+void NoteEndedMedium(const std::string& source) {
+    endedMedium = RecordOfDrive(sourceLetter(source), "");
+}
 
 void WatchJobEnd(const JobWindow& window) {
     bool ended = !window.pause->enabled();

@@ -16,6 +16,11 @@ struct JobWindow;
 // when its box is ticked and offers to add a source medium that had unreadable blocks.
 void WatchJobEnd(const JobWindow& window);
 
+// At the end of a job that met unreadable blocks, on the worker's thread before the watcher can
+// tick: the medium of its source as it is now, which the offer names even when another medium
+// was put in under the letter before the watcher ticked.
+void NoteEndedMedium(const std::string& source);
+
 // The summary's text, its lines joined by carriage returns alone.
 std::string JobSummary();
 

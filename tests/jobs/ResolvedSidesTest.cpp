@@ -393,8 +393,14 @@ TEST_F(ResolvedSides, TheMediumOfferedAsDamagedIsTheResolvedSourcesOwn) {
     volumes.addDrive('S').setIdentity(0x1111, "SOMETHING", "FAT32");
     // The finish-copying page opened before the watcher ticks loads the jobs of its list, one
     // of them a job of S:; the offer still names the medium of the job that ended.
-    for (const bool listOpened : {false, true}) {
-        SCOPED_TRACE(listOpened ? "the finish-copying page opened before the watcher ticks" : "the watcher at once");
+    // Another medium put in under E: before the watcher ticks is not the one the job read.
+    enum Meanwhile { Nothing, ListOpened, MediumSwapped };
+    for (const Meanwhile meanwhile : {Nothing, ListOpened, MediumSwapped}) {
+        const bool listOpened = meanwhile == ListOpened;
+        SCOPED_TRACE(listOpened                   ? "the finish-copying page opened before the watcher ticks"
+                     : meanwhile == MediumSwapped ? "another medium put in before the watcher ticks"
+                                                  : "the watcher at once");
+        volumes.drive('E').setIdentity(0x5678, "DATA", "FAT32");
         files.addFile("E:\\src.bin", patterned(4096, 12));
         files.markUnreadable("E:\\src.bin", 1024, 10);
         files.addFile(JobPath, listOpened ? recordsFile(std::vector{fileJob("SS", "C:\\img\\s.ima", 0, 10)}) : "");
@@ -407,6 +413,7 @@ TEST_F(ResolvedSides, TheMediumOfferedAsDamagedIsTheResolvedSourcesOwn) {
         ASSERT_TRUE(form->SpeedButton13->handleClick());
         finish();
         if (listOpened) open(form->SpeedButton4);
+        if (meanwhile == MediumSwapped) volumes.drive('E').setIdentity(0x7777, "OTHER", "FAT32");
         backend.answerMessages({vcl::mrYes}); // add the medium to the list
         backend.tick(*form->Timer2);
         const auto media = jobs_test::recordsIn<engines::TDriveRecord>(files.contents(DrivePath));
