@@ -64,6 +64,7 @@ side_same >/dev/null; cell_is 0 0 V 21; cell_is 15 31 W 21
 vd click "$title" Image2 >/dev/null 2>&1 || true
 wait "$zorvik_pid" 2>/dev/null || true
 zorvik_pid=
+wineserver -w 2>/dev/null || true
 
 cm=$(median "${c[@]}") sm=$(median "${s[@]}") readm=$(median "${r[@]}")
 echo "one sector shown, median of $BENCH_RUNS alternating runs each:"
