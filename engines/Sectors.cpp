@@ -60,15 +60,18 @@ void tell(const std::string& text) {
 }
 
 // Rows 0 to SectorLastRow from the buffer; where the buffer ends first, the filling stops there
-// with an error report.
+// with an error report. The grid is laid out and drawn once for the whole sector (a window's
+// update per cell made a show take seconds), also when the filling stops early.
 void fillGrid(vcl::TStringGrid& grid) {
+    grid.beginUpdate();
     grid.setRowCount(SectorLastRow + 1);
-    for (int row = 0; row <= SectorLastRow; ++row)
-        for (int col = 0; col < BytesPerRow; ++col) {
-            const std::size_t at = static_cast<std::size_t>(row) * BytesPerRow + col;
-            if (at >= SectorBuffer.size()) rangeError();
-            grid.setCell(col, row, std::string(1, static_cast<char>(SectorBuffer[at])));
-        }
+    const std::size_t cells = static_cast<std::size_t>(SectorLastRow + 1) * BytesPerRow;
+    const std::size_t filled = std::min(cells, SectorBuffer.size());
+    for (std::size_t at = 0; at < filled; ++at)
+        grid.setCell(static_cast<int>(at % BytesPerRow), static_cast<int>(at / BytesPerRow),
+                     std::string(1, static_cast<char>(SectorBuffer[at])));
+    grid.endUpdate();
+    if (filled < cells) rangeError();
 }
 
 // The last grid row for a volume's file system; nothing for the ones the page does not read.

@@ -10,7 +10,7 @@ packages=(
   wine wine64 xvfb x11-utils imagemagick xdotool
   fonts-liberation fonts-dejavu-core fonts-wine
   googletest mpg123 lame dpkg-dev file xxd
-  dosfstools mtools openssl python3
+  dosfstools mtools openssl python3 clang-format
 )
 
 missing=()

@@ -107,18 +107,20 @@ TStringGrid::TStringGrid(TComponent* owner, std::string name) : TControl(owner, 
 }
 
 void TStringGrid::setColCount(int count) {
+    if (std::max(1, count) == colCount_) return;
     colCount_ = std::max(1, count);
     for (auto& row : cells_)
         row.resize(colCount_);
     col_ = std::min(col_, colCount_ - 1);
-    changed(Property::Items);
+    itemsChanged();
 }
 
 void TStringGrid::setRowCount(int count) {
+    if (std::max(1, count) == rowCount_) return;
     rowCount_ = std::max(1, count);
     cells_.resize(rowCount_, std::vector<std::string>(colCount_));
     row_ = std::min(row_, rowCount_ - 1);
-    changed(Property::Items);
+    itemsChanged();
 }
 
 void TStringGrid::setFixed(int cols, int rows) {
@@ -126,7 +128,7 @@ void TStringGrid::setFixed(int cols, int rows) {
     fixedRows_ = std::clamp(rows, 0, rowCount_ - 1);
     col_ = std::max(col_, fixedCols_);
     row_ = std::max(row_, fixedRows_);
-    changed(Property::Items);
+    itemsChanged();
 }
 
 void TStringGrid::setCellSize(int width, int height) {
@@ -160,7 +162,20 @@ void TStringGrid::setCell(int col, int row, const std::string& text) {
     if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_ || cells_[row][col] == text)
         return;
     cells_[row][col] = text;
+    itemsChanged();
+}
+
+void TStringGrid::endUpdate() {
+    if (updateDepth_ == 0 || --updateDepth_ > 0 || !itemsPending_) return;
+    itemsPending_ = false;
     changed(Property::Items);
+}
+
+void TStringGrid::itemsChanged() {
+    if (updateDepth_ > 0)
+        itemsPending_ = true;
+    else
+        changed(Property::Items);
 }
 
 void TStringGrid::setSelection(int col, int row) {

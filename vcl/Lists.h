@@ -83,6 +83,11 @@ class TStringGrid : public TControl {
     // Cells outside the grid read as empty; writing one is ignored.
     std::string cell(int col, int row) const;
     void setCell(int col, int row, const std::string& text);
+    // Between beginUpdate and its endUpdate (they nest), changes of cells, rows and columns
+    // reach the peer and the watchers as one change, at the last endUpdate: a grid filled cell
+    // by cell is laid out and drawn once, not once a cell.
+    void beginUpdate() { ++updateDepth_; }
+    void endUpdate();
     int col() const { return col_; }
     int row() const { return row_; }
     // Moves the selection without asking OnSelectCell, as the program does.
@@ -100,6 +105,8 @@ class TStringGrid : public TControl {
     bool handleCellEdited(int col, int row, const std::string& text);
 
   private:
+    void itemsChanged();
+
     int colCount_ = 5, rowCount_ = 5, fixedCols_ = 1, fixedRows_ = 1;
     int colWidth_ = 64, rowHeight_ = 24;
     TScrollStyle scrollBars_ = TScrollStyle::ssBoth;
@@ -107,6 +114,8 @@ class TStringGrid : public TControl {
     bool gridLines_ = true;
     int col_ = 1, row_ = 1;
     std::vector<std::vector<std::string>> cells_; // [row][col]
+    int updateDepth_ = 0;
+    bool itemsPending_ = false;
 };
 
 } // namespace vcl

@@ -145,15 +145,19 @@ answer_box() {
   vd_run press "$1" >/dev/null || { fail "could not press $1 on \"$text\": $vd_failure"; return 1; }
   printf '%s' "$text"
 }
+# The conditions of the waits below, given their values as arguments: a path or a process id is
+# never read as code, whatever characters it holds.
+process_ended() { ! kill -0 "$1" 2>/dev/null; }
+size_is() { [ "$(stat -c %s "$1" 2>/dev/null)" = "$2" ]; }
 # wait_exit PID WHAT: waits until the process has ended; its exit code goes to $exit_code.
 wait_exit() {
-  wait_for "$2" eval "! kill -0 $1 2>/dev/null" || return 1
+  wait_for "$2" process_ended "$1" || return 1
   exit_code=0
   wait "$1" 2>/dev/null || exit_code=$?
 }
 # wait_size WHAT FILE BYTES: waits until FILE is BYTES long.
 wait_size() {
-  wait_for "$1: $2 did not become $3 bytes long" eval "[ \"\$(stat -c %s '$2' 2>/dev/null)\" = '$3' ]" ||
+  wait_for "$1: $2 did not become $3 bytes long" size_is "$2" "$3" ||
     { echo "  ($2 is $(stat -c %s "$2" 2>/dev/null || echo missing) bytes long)" >&2; return 1; }
 }
 # Waits until the job's pause button is disabled again (the worker has shown its end).

@@ -119,6 +119,38 @@ TEST_F(SectorPageTest, RowsFollowTheFileSystem) {
         std::none_of(log.begin() + before, log.end(), [](auto& l) { return l.rfind("read", 0) == 0; }));
 }
 
+// A sector is laid out and drawn once, not once a cell; cells that do not change tell nothing.
+TEST_F(SectorPageTest, AShownSectorReachesTheGridsWindowAsOneChange) {
+    const auto& grid = *form->StringGrid1;
+    int before = backend.changes(grid, vcl::Property::Items);
+    show(0);
+    EXPECT_EQ(backend.changes(grid, vcl::Property::Items), before + 1);
+    EXPECT_EQ(this->grid(32), sector('C', 0));
+    volumes.drive('C').setBytes(3 * 512, sector('C', 0));
+    before = backend.changes(grid, vcl::Property::Items);
+    show(3);
+    EXPECT_EQ(backend.changes(grid, vcl::Property::Items), before) << "sector 3 holds sector 0's bytes";
+}
+
+// A volume of 128 rows whose sectors are of 512 bytes: the buffer ends at row 31, the filling
+// stops there with the run time's report, and the rows after it keep what they showed.
+TEST_F(SectorPageTest, ABufferShorterThanTheRowsFillsWhatItHoldsAndReportsTheRest) {
+    form->DriveComboBox1->setDrive('D'); // CDFS, 2048-byte sectors
+    show(16);
+    const auto before = sector('D', 16, 2048);
+    volumes.addDrive('J').setIdentity(0x9, "DISC", "CDFS").setGeometry(512, 1, 1000, 0);
+    drives.types['J'] = os::DriveType::Fixed;
+    form->DriveComboBox1->setDrive('J');
+    backend.clearRecords();
+    const int changes = backend.changes(*form->StringGrid1, vcl::Property::Items);
+    show(2);
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{"Range check error"});
+    EXPECT_EQ(backend.changes(*form->StringGrid1, vcl::Property::Items), changes + 1);
+    auto expected = sector('J', 2);
+    expected.insert(expected.end(), before.begin() + 512, before.end());
+    EXPECT_EQ(grid(128), expected);
+}
+
 TEST_F(SectorPageTest, WriteBackUnchangedWritesTheSameBytes) {
     show(5);
     const auto read = sector('C', 5);

@@ -175,6 +175,36 @@ TEST_F(ControlsTest, ASetterThatChangesNothingTellsNothing) {
     EXPECT_EQ(s.backend.changes(*b, Property::Enabled), 0);
 }
 
+// A grid filled cell by cell inside an update is told of it once, at the outermost end, and the
+// cells read their new texts meanwhile; an update that changed nothing tells nothing.
+TEST_F(ControlsTest, AGridUpdateTellsItsChangesOnceAtItsEnd) {
+    auto* grid = new TStringGrid(form, "G");
+    form->Show();
+    int watched = 0;
+    grid->watch([&](Property what) { watched += what == Property::Items; });
+    const int before = s.backend.changes(*grid, Property::Items);
+    grid->beginUpdate();
+    grid->setRowCount(8);
+    grid->beginUpdate();
+    for (int col = 0; col < grid->colCount(); ++col)
+        grid->setCell(col, 7, std::string(1, char('a' + col)));
+    grid->endUpdate();
+    EXPECT_EQ(grid->cell(4, 7), "e");
+    EXPECT_EQ(s.backend.changes(*grid, Property::Items), before) << "the inner end is not the last";
+    grid->endUpdate();
+    EXPECT_EQ(s.backend.changes(*grid, Property::Items), before + 1);
+    EXPECT_EQ(watched, 1);
+
+    grid->beginUpdate();
+    grid->setRowCount(8);
+    grid->setCell(4, 7, "e");
+    grid->endUpdate();
+    EXPECT_EQ(s.backend.changes(*grid, Property::Items), before + 1) << "nothing changed";
+    grid->endUpdate(); // one too many: the next change is told at once
+    grid->setCell(0, 0, "z");
+    EXPECT_EQ(s.backend.changes(*grid, Property::Items), before + 2);
+}
+
 TEST_F(ControlsTest, ExactClassTestRefusesDerivedClasses) {
     TControl* label = new TLabel(form, "Label1");
     TControl* mine = new TMyLabel(form, "Label7");
