@@ -149,6 +149,7 @@ answer_box() {
 # never read as code, whatever characters it holds.
 process_ended() { ! kill -0 "$1" 2>/dev/null; }
 size_is() { [ "$(stat -c %s "$1" 2>/dev/null)" = "$2" ]; }
+path_gone() { [ ! -e "$1" ]; }
 # wait_exit PID WHAT: waits until the process has ended; its exit code goes to $exit_code.
 wait_exit() {
   wait_for "$2" process_ended "$1" || return 1

@@ -81,7 +81,7 @@ vd click "$title" SpeedButton13
 settle >/dev/null
 wait_job_end
 expect_idle "the end of a healthy move (no box)"
-wait_for "the healthy move deletes its source" eval "[ ! -e '$S/healthy.bin' ]"
+wait_for "the healthy move deletes its source" path_gone "$S/healthy.bin"
 cmp "$VELMORA_SCRATCH/healthy.bin" "$T/healthy.bin" || fail "the healthy move's copy differs from its source"
 vd tick "$title" CheckBox1 0
 
