@@ -11,10 +11,14 @@
 #include "os/Clock.h"
 #include "os/Power.h"
 #include "os/Seam.h"
+#include "os/Volumes.h"
 #include "vcl/Dialogs.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/PCheck.h"
 #include "vcl/StdCtrls.h"
+
+#include <cctype>
+#include <optional>
 
 namespace engines {
 
@@ -43,7 +47,7 @@ namespace {
 
 // The medium the ended job read, as NoteEndedMedium took it (the watcher's thread only reads it
 // after the worker's end steps).
-TDriveRecord endedMedium;
+std::optional<os::VolumeIdentity> endedMedium;
 
 char sourceLetter(const std::string& source) {
     return PassThroughScratch(source.empty() ? ' ' : source[0], true);
@@ -52,7 +56,13 @@ char sourceLetter(const std::string& source) {
 void offerToAdd(const JobWindow& window) {
     window.watcher->setEnabled(false);
     ClearMarker();
-    const TDriveRecord record = endedMedium;
+    TDriveRecord record = RecordOfDrive(sourceLetter(EndedJob.Source.str()), "");
+    // Another medium put in under the letter since the job ended is not the one it read: the
+    // offer names the one it read.
+    if (endedMedium && SerialText(endedMedium->serial) != record.Serial.str()) {
+        record.Serial = SerialText(endedMedium->serial);
+        record.VolumeLabel = endedMedium->label.empty() ? LangTexts[text::NoLabel] : endedMedium->label;
+    }
     DriveRec.Serial = record.Serial;
     bool listed = false;
     if (DriveRec.Serial == "0") {
@@ -87,7 +97,11 @@ void offerToAdd(const JobWindow& window) {
 } // namespace
 
 void NoteEndedMedium(const std::string& source) {
-    endedMedium = RecordOfDrive(sourceLetter(source), "");
+    // Asked without writing to the medium (a full or pulled one must not end the worker here).
+    const char letter = source.empty() ? 0 : source[0];
+    endedMedium = std::isalpha(static_cast<unsigned char>(letter))
+                      ? os::get<os::Volumes>().identity(std::string{letter, ':', '\\'})
+                      : std::nullopt;
 }
 
 void WatchJobEnd(const JobWindow& window) {

@@ -410,3 +410,31 @@ TEST_F(Hunt, AnImageResumedFromAMediumSmallerThanItsPointIsRefused) {
     EXPECT_TRUE(files.contents(ImagePath) == image);
     EXPECT_EQ(storedJobs(), std::vector{job});
 }
+
+// A job that met unreadable blocks and is stopped while its worker is still in its last read,
+// on a disk that has just become full: the worker still hands its job back, and the stop says
+// that the job could not be stored, naming the job list; nothing is lost in silence.
+TEST_F(Hunt, AStopOnAFullDiskAfterUnreadableBlocksIsSaidAndNotLost) {
+    const std::size_t block = app::ReadBuffer.size();
+    files.addFile("C:\\data\\src.bin", patterned(4 * block, 41)).markUnreadable("C:\\data\\src.bin", 5, 1);
+    {
+        GatedFiles hooked(files, "C:\\data\\src.bin", 3 * block);
+        os::Scoped<os::Files> scoped(hooked);
+        copyPage("C:\\data\\src.bin", "C:\\out\\dst.bin", false);
+        ASSERT_TRUE(form->SpeedButton13->handleClick());
+        ASSERT_TRUE(hooked.gate.reached());
+        ASSERT_TRUE(form->SpeedButton15->handleClick());
+        files.setFreeSpace(0);
+        backend.clearRecords();
+        hooked.gate.release();
+        finish();
+    }
+    files.setFreeSpace(std::nullopt);
+    const auto shown = messageTexts();
+    const auto said = std::find_if(shown.begin(), shown.end(), [](const std::string& text) {
+        return text.rfind(langText(engines::text::JobNotStored) + "\r\r", 0) == 0;
+    });
+    ASSERT_NE(said, shown.end()) << ::testing::PrintToString(shown);
+    EXPECT_NE(said->find("databaza.qrv"), std::string::npos);
+    EXPECT_TRUE(form->SpeedButton4->enabled()) << "the menu stays locked";
+}
