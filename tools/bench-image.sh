@@ -17,13 +17,7 @@ bin=$(cd "${1:-$here/build/win64/bin}" && pwd)
 work=$(mktemp -d /dev/shm/bench-image.XXXXXX 2>/dev/null || mktemp -d)
 bench_prefix "$(dirname "$bin")/../wine/bench-prefix" fonts
 links=()
-cleanup() {
-  for l in "${links[@]}"; do rm -f "$WINEPREFIX/dosdevices/$l"; done
-  [ -n "${zorvik_pid:-}" ] && kill "$zorvik_pid" 2>/dev/null
-  kill ${bench_xvfb:-} 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap bench_cleanup EXIT
 bash "$here/tools/assemble.sh" "$bin" "$work/program" >/dev/null
 size=$((64 * 1024 * 1024)); sectors=$((size / 512))
 mkdir -p "$work/q" "$work/r"

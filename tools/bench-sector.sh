@@ -15,13 +15,7 @@ bin=$(cd "${1:-$here/build/win64/bin}" && pwd)
 work=$(mktemp -d)
 bench_prefix "$(dirname "$bin")/../wine/bench-prefix" fonts
 links=()
-cleanup() {
-  for l in "${links[@]}"; do rm -f "$WINEPREFIX/dosdevices/$l"; done
-  [ -n "${zorvik_pid:-}" ] && kill "$zorvik_pid" 2>/dev/null
-  kill ${bench_xvfb:-} 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap bench_cleanup EXIT
 bash "$here/tools/assemble.sh" "$bin" "$work/program" >/dev/null
 # Sectors 10 and 11 differ in (almost) every byte, 11 begins with a B; 20 and 21 hold the same
 # bytes, from a V to a W. The grid is checked against them after the runs.

@@ -64,3 +64,12 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'
 
 # "a b c" from the numbers given: every run, in the order they ran.
 runs_of() { local IFS=' '; printf '%s' "$*"; }
+
+# The end of a Wine benchmark, set with `trap bench_cleanup EXIT`: the drive letters it linked
+# (`links`), the program it started (`zorvik_pid`), its display and its scratch folder (`work`).
+bench_cleanup() {
+  for l in "${links[@]}"; do rm -f "$WINEPREFIX/dosdevices/$l"; done
+  [ -n "${zorvik_pid:-}" ] && kill "$zorvik_pid" 2>/dev/null
+  kill ${bench_xvfb:-} 2>/dev/null || true
+  rm -rf "$work"
+}

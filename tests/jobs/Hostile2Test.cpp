@@ -21,14 +21,11 @@ using jobs_test::ReadGate;
 
 namespace {
 
-class Hostile2 : public ImageFixture {
+class Hostile2 : public JobImageFixture {
   protected:
     void SetUp() override {
-        ImageFixture::SetUp();
+        JobImageFixture::SetUp();
         if (HasFatalFailure()) return;
-        volumes.drive('C').setSpaceInBytes(1 << 30, 1 << 30);
-        volumes.drive('E').setSpaceInBytes(1 << 30, 1 << 30);
-        files.addFolder("C:\\data").addFolder("C:\\out");
         app::LangTexts[engines::text::MoveKeptSources] = "294 %1 %2";
         app::LangTexts[engines::text::SourceMediumGone] = "293 %1";
     }

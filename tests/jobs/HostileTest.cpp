@@ -24,19 +24,12 @@ namespace text = engines::text;
 
 namespace {
 
-class Hostile : public ImageFixture {
+class Hostile : public JobImageFixture {
   protected:
     void SetUp() override {
-        ImageFixture::SetUp();
+        JobImageFixture::SetUp();
         if (HasFatalFailure()) return;
-        volumes.drive('C').setSpaceInBytes(1 << 30, 1 << 30);
-        volumes.drive('E').setSpaceInBytes(1 << 30, 1 << 30);
-        files.addFolder("C:\\data").addFolder("C:\\out");
         app::LangTexts[text::SourceMediumGone] = "293 %1";
-    }
-    void TearDown() override {
-        app::LangTexts = savedTexts_;
-        ImageFixture::TearDown();
     }
     // A medium of 100 sectors, every byte `fill`, in drive E.
     void mediumInE(std::byte fill) {
@@ -50,8 +43,6 @@ class Hostile : public ImageFixture {
         e.setBytes(0, std::vector<std::byte>(200 * SectorBytes, std::byte{0x33}));
     }
 
-  private:
-    decltype(app::LangTexts) savedTexts_ = app::LangTexts;
 };
 
 // The fake files, but the opens of one path read through a file whose `pass`-th read at

@@ -22,18 +22,15 @@ using jobs_test::ReadGate;
 
 namespace {
 
-class Hunt : public ImageFixture {
+class Hunt : public JobImageFixture {
   protected:
     void SetUp() override {
-        ImageFixture::SetUp();
+        JobImageFixture::SetUp();
         if (HasFatalFailure()) return;
-        volumes.drive('C').setSpaceInBytes(1 << 30, 1 << 30);
-        volumes.drive('E').setSpaceInBytes(1 << 30, 1 << 30);
         std::vector<std::byte> bytes(100 * SectorBytes);
         for (std::size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = static_cast<std::byte>(1 + i % 251);
         volumes.drive('E').setBytes(0, bytes);
-        files.addFolder("C:\\data").addFolder("C:\\out");
     }
 };
 

@@ -22,19 +22,13 @@ namespace text = engines::text;
 
 namespace {
 
-class ResolvedSides : public ImageFixture {
+class ResolvedSides : public JobImageFixture {
   protected:
     void SetUp() override {
-        ImageFixture::SetUp();
+        JobImageFixture::SetUp();
         if (HasFatalFailure()) return;
-        volumes.drive('C').setSpaceInBytes(1 << 30, 1 << 30);
-        volumes.drive('E').setSpaceInBytes(1 << 30, 1 << 30);
         volumes.drive('E').setBytes(0, std::vector<std::byte>(100 * SectorBytes, std::byte{0x5A}));
-        files.addFolder("C:\\data").addFolder("C:\\work").addFolder("C:\\out");
-    }
-    void TearDown() override {
-        app::LangTexts = savedTexts_;
-        ImageFixture::TearDown();
+        files.addFolder("C:\\work");
     }
     std::string eBytes() { return driveBytes(driveE(), 0, 100 * SectorBytes); }
     // A language entry with its places shown, so that a test reads what a question names.
@@ -67,8 +61,6 @@ class ResolvedSides : public ImageFixture {
         finish();
     }
 
-  private:
-    decltype(app::LangTexts) savedTexts_ = app::LangTexts;
 };
 
 } // namespace

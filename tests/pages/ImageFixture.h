@@ -157,4 +157,24 @@ class ImageFixture : public PagesFixture {
     }
 };
 
+// The image fixture as the job tests use it: room on C: and E:, the folders C:\\data and C:\\out,
+// and the language texts a test fills with its places put back after it.
+class JobImageFixture : public ImageFixture {
+  protected:
+    void SetUp() override {
+        ImageFixture::SetUp();
+        if (HasFatalFailure()) return;
+        volumes.drive('C').setSpaceInBytes(1 << 30, 1 << 30);
+        volumes.drive('E').setSpaceInBytes(1 << 30, 1 << 30);
+        files.addFolder("C:\\data").addFolder("C:\\out");
+    }
+    void TearDown() override {
+        app::LangTexts = savedTexts_;
+        ImageFixture::TearDown();
+    }
+
+  private:
+    decltype(app::LangTexts) savedTexts_ = app::LangTexts;
+};
+
 } // namespace pages_test
