@@ -468,7 +468,11 @@ bool CopyJobs::showEnd(const TCopyJob& job) {
     // the medium recorded by both the watcher and the worker, or by neither.
     powerOffAtEnd_ = powerOffTicked();
     const bool powerOffRoad = powerOffAtEnd_ && MarkerSet();
+    // The medium is noted before anything waits for the user, so that one put in under the
+    // letter meanwhile is not the one offered; then the sources Move kept are said, while the
+    // window still runs, so that the watcher's summary and offer never come over that box.
     if (MarkerSet()) NoteEndedMedium(job.Source.str());
+    sayKeptSources(true);
     bool stopped = false;
     vcl::Synchronize([&] {
         stopped = handBack(job);
@@ -551,7 +555,6 @@ void KopirovanieEex::Execute() {
         return;
     }
     job_.Position = static_cast<std::uint32_t>(position);
-    jobs_.sayKeptSources(true);
     // The source goes only once the window has left the running state, and not when a stop
     // pressed meanwhile stored the job at its hand-back: the job list and the files agree. A
     // deletion that fails is said after the end.
@@ -777,7 +780,6 @@ void MediumEx::Execute() {
     }
     if (MarkerSet()) job_.Source = lines_.front();
     vcl::Synchronize([&] { w.target->setText(""); });
-    jobs_.sayKeptSources(true);
     jobs_.showEnd(job_);
     jobs_.powerOffOption(job_);
 }

@@ -86,8 +86,10 @@ class CopyJobs {
     // enabled, pause disabled and its caption back, the menu enabled. The power-off box is read
     // here, once per job end; on the power-off road with the marker set the watcher is switched
     // off first, so that it cannot also offer the medium.
-    // True when a stop pressed while the worker was still in its step stored the job at the
-    // hand-back: the job is no longer done, and Move deletes nothing.
+    // First the medium of a job that met unreadable blocks is noted for the watcher's offer and
+    // the sources Move kept are said (awaited). True when a stop pressed while the worker was
+    // still in its step stored the job at the hand-back: the job is no longer done, and Move
+    // deletes nothing.
     bool showEnd(const TCopyJob& job);
     // Step 6 of the end steps, after showEnd: with the power-off box as showEnd read it ticked,
     // the marker's medium recorded (on the main thread) and the computer powered off.
