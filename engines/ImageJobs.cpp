@@ -111,6 +111,23 @@ std::string labelOf(const disk::TMediaIdentifier& media) {
     return media.VolumeName.empty() ? LangTexts[text::NoLabel] : media.VolumeName;
 }
 
+// Whether the image file already begins with the first sector of the medium in the drive. The
+// job's record cannot name the medium it was imaging, and another medium of the same size would
+// have its sectors put after the first one's; the first sector, which holds the volume's own
+// serial and label, tells the two apart. False also when either side cannot be read.
+bool imageBeginsWithMedium(char letter, const std::string& file, std::uint32_t bytesPerSector) {
+    if (bytesPerSector == 0) return false;
+    std::vector<std::uint8_t> onMedium(bytesPerSector), inImage(bytesPerSector);
+    if (!disk::ReadSectors(driveNumber(letter), 0, 1, onMedium.data(), onMedium.size())) return false;
+    try {
+        auto image = os::get<os::Files>().open(file, os::Access::Read);
+        auto read = image->tryRead(std::as_writable_bytes(std::span(inImage)));
+        return read && *read == inImage.size() && inImage == onMedium;
+    } catch (const os::InOutError&) {
+        return false;
+    }
+}
+
 } // namespace
 
 // ---- the medium in a drive ---------------------------------------------------------------------
@@ -260,8 +277,25 @@ bool ImageJobs::startDriveToImage(bool resume) {
                         vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) != vcl::mrYes)
         return false;
 
-    if (!confirmMediumToWrite(PassThroughScratch(imageDrive, true))) return false;
     auto& files = os::get<os::Files>();
+    // Where a resume goes on: an image file shorter now than the point stored is gone on from
+    // where it really ends, at a whole step, so that no hole of zeros is left in it.
+    std::uint32_t from = CopyJob.Position;
+    if (resume && CopyJob.Position < CopyJob.Size && chosen.BytesPerSector != 0) {
+        const std::uint64_t held =
+            files.fileExists(file) ? files.open(file, os::Access::Read)->size() / chosen.BytesPerSector : 0;
+        if (held < from) from = static_cast<std::uint32_t>(held / ImageStep * ImageStep);
+    }
+    // A resume that would put this medium's sectors after those the image holds already asks
+    // first when the image does not begin as this medium does: it may be another medium.
+    if (resume && from > 0 && from < CopyJob.Size &&
+        !imageBeginsWithMedium(drive, file, chosen.BytesPerSector) &&
+        vcl::MessageDlg(FillIn(LangTexts[text::AskImageOtherMedium], std::string{drive, ':'}, labelOf(media),
+                               {std::to_string(jobSectors(sectors)), std::to_string(from)}),
+                        vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) != vcl::mrYes)
+        return false;
+
+    if (!confirmMediumToWrite(PassThroughScratch(imageDrive, true))) return false;
     if (files.fileExists(file) && !confirmed(text::ImageExists)) return false;
     if (!resume) {
         try {
@@ -271,12 +305,8 @@ bool ImageJobs::startDriveToImage(bool resume) {
             return false;
         }
         CopyJob.Position = 0;
-    } else if (CopyJob.Position < CopyJob.Size && chosen.BytesPerSector != 0) {
-        // An image file shorter now than the point stored is gone on from where it really ends,
-        // at a whole step, so that no hole of zeros is left in it.
-        const std::uint64_t held =
-            files.fileExists(file) ? files.open(file, os::Access::Read)->size() / chosen.BytesPerSector : 0;
-        if (held < CopyJob.Position) CopyJob.Position = static_cast<std::uint32_t>(held / ImageStep * ImageStep);
+    } else {
+        CopyJob.Position = from;
     }
     CopyJob.Source = DriveSide(drive);
     CopyJob.Target = file;

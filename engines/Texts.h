@@ -41,6 +41,7 @@ constexpr int SourceMediumGone = 293;  // %1 the drive: its medium was pulled or
 constexpr int MoveKeptSources = 294;   // %1 sources kept for filler, %2 for a change during the copy
 constexpr int JobNotStored = 295;      // followed by the error: the stopped job is in no list
 constexpr int MediumSmallerThanPoint = 296; // %1 drive, %2 its sectors now, %3 the sectors imaged
+constexpr int AskImageOtherMedium = 297; // %1 drive, %2 label, %3 its sectors, %4 the sector it goes on from
 constexpr int MaskWithFolder = 287;
 
 // The disk-image page and its start.

@@ -48,7 +48,7 @@ CODE_PAGES = {"svk": "cp1250", "cze": "cp1250", "eng": "cp1252",
               "spa": "cp1252", "ger": "cp1252", "fra": "cp1252"}
 MAIN = ["svk", "cze", "eng", "spa", "ger", "fra"]
 MANAGER = MAIN
-MAIN_LINES = 297
+MAIN_LINES = 298
 MAIN_MAX_LINES = 300
 MANAGER_LINES = 20
 # A label's room (the catalogue's "room N pixels") is measured in the face Wine draws the window's

@@ -24,7 +24,7 @@ CODE_PAGES = {"svk": "cp1250", "cze": "cp1250", "eng": "cp1252",
               "spa": "cp1252", "ger": "cp1252", "fra": "cp1252"}
 MAIN_LANGS = ["svk", "cze", "eng", "spa", "ger", "fra"]
 MANAGER_LANGS = MAIN_LANGS
-LAST_MAIN_ENTRY = 296      # the highest entry the main program reads (225 to 296: entries added since)
+LAST_MAIN_ENTRY = 297      # the highest entry the main program reads (225 to 297: entries added since)
 MAX_MAIN_LINES = 300       # a 301st line is a read error in the main program
 MANAGER_LINES = 20         # entries 1..20; a 21st line is a read error in the media manager
 

@@ -36,7 +36,7 @@ class FakeFile : public File {
 
     std::optional<size_t> tryRead(std::span<std::byte> buffer) override {
         std::lock_guard lock(owner_.mutex_);
-        if (access_ == Access::Write) return std::nullopt;
+        if (access_ == Access::Write || node_->gone) return std::nullopt;
         auto& bytes = node_->bytes;
         size_t n =
             position_ >= bytes.size() ? 0 : std::min<uint64_t>(buffer.size(), bytes.size() - position_);
@@ -49,7 +49,7 @@ class FakeFile : public File {
 
     void write(std::span<const std::byte> data) override {
         std::lock_guard lock(owner_.mutex_);
-        if (access_ == Access::Read) throw InOutError(io::WriteError, path_);
+        if (access_ == Access::Read || node_->gone) throw InOutError(io::WriteError, path_);
         auto& bytes = node_->bytes;
         uint64_t end = position_ + data.size();
         size_t fits = data.size();
@@ -67,13 +67,16 @@ class FakeFile : public File {
 
     void truncate() override {
         std::lock_guard lock(owner_.mutex_);
-        if (access_ == Access::Read) throw InOutError(io::WriteError, path_);
+        if (access_ == Access::Read || node_->gone) throw InOutError(io::WriteError, path_);
         if (position_ < node_->bytes.size()) {
             if (owner_.freeSpace_) *owner_.freeSpace_ += node_->bytes.size() - position_;
             node_->bytes.resize(position_);
         }
     }
-    bool flush() override { return true; }
+    bool flush() override {
+        std::lock_guard lock(owner_.mutex_);
+        return !node_->gone;
+    }
 
   private:
     FakeFiles& owner_;
@@ -510,6 +513,22 @@ FakeFiles& FakeFiles::setShortName(const std::string& path, const std::string& s
 FakeFiles& FakeFiles::setVolumeSerial(char letter, uint32_t serial) {
     std::lock_guard lock(mutex_);
     serials_[upperAscii(letter)] = serial;
+    return *this;
+}
+
+FakeFiles& FakeFiles::takeOutMedium(char letter) {
+    std::lock_guard lock(mutex_);
+    const std::string root{upperAscii(letter), ':', '\\'};
+    for (auto it = nodes_.begin(); it != nodes_.end();) {
+        if (it->first.compare(0, root.size(), root) != 0) {
+            ++it;
+            continue;
+        }
+        it->second->gone = true;
+        names_.erase(it->first);
+        it = nodes_.erase(it);
+    }
+    serials_[upperAscii(letter)] = 0;
     return *this;
 }
 

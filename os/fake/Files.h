@@ -38,6 +38,10 @@ class FakeFiles : public Files, public FileNames {
     FakeFiles& setShortName(const std::string& path, const std::string& shortName);
     // The serial of the volume of drive `letter`; each letter has its own until one is set.
     FakeFiles& setVolumeSerial(char letter, uint32_t serial);
+    // The medium in drive `letter` taken out: its files and folders go, open ones included, and
+    // what is still open of them fails every read, write and flush from then on, as a handle on
+    // a medium that left its drive does; the letter's serial becomes 0 until one is set again.
+    FakeFiles& takeOutMedium(char letter);
 
     // What a test reads back: the file's bytes (throws std::out_of_range for no file).
     std::string contents(const std::string& path) const;
@@ -75,6 +79,7 @@ class FakeFiles : public Files, public FileNames {
         bool locked = false;
         bool exclusive = false; // open by openExclusive
         int opens = 0;
+        bool gone = false;  // its medium was taken out
         uint64_t order = 0; // when it was added: the order a search returns entries in
     };
 

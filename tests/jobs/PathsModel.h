@@ -4,6 +4,7 @@
 // when it runs, so a sequence with steps left out still runs and reads the same.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -14,14 +15,14 @@ namespace paths_test {
 enum class Kind {
     // the user
     CopyPage,   // a: source name, b: target name, c: move ticked
-    MediumPage, // a: drive, b: target folder, c: move ticked
+    MediumPage, // a: drive, b: target folder, c: move ticked (bit 0) and mask (the bits above)
     ImagePage,  // a: drive, b: image file, c: 1 = image file to drive
     ListPage,   // the finish-copying page
     ListClick,  // a: line
     Start,
     Pause,
     Stop,
-    Run,  // a: reads let go, one after another
+    Run, // a: reads let go, one after another
     Save,
     Continue,
     Move,  // the move box clicked
@@ -72,6 +73,15 @@ inline const std::vector<std::string> ImageFiles = {
     "C:\\data\\big.bin",
 };
 inline const std::string DriveLetters = "ACEGX";
+// The whole-medium page's masks: patterns that a file can match more than one of.
+inline const std::vector<std::string> Masks = {"*.*", "*.bin;*.*", "*.bin;e*", "*.txt;*2*;*.txt",
+                                               "big*;*.bin"};
+inline bool MediumMove(const Step& s) {
+    return (s.c & 1) != 0;
+}
+inline const std::string& MediumMask(const Step& s) {
+    return Masks[static_cast<std::size_t>(s.c >> 1) % Masks.size()];
+}
 // A SUBST letter has no raw device of its own: images are taken of and written to real drives.
 inline const std::string ImageDriveLetters = "ACEG";
 inline const std::vector<std::string> Folders = {
@@ -172,15 +182,17 @@ inline std::vector<Step> Generate(std::uint64_t seed, const LeaveOut& out) {
         switch (s.kind) {
         case Kind::CopyPage: s = {s.kind, name(), name(), out.move ? 0 : pick(3) == 0}; break;
         case Kind::MediumPage:
-            s = {s.kind, pick(static_cast<int>(DriveLetters.size())), pick(static_cast<int>(TargetFolders.size())),
-                 out.move ? 0 : pick(3) == 0};
+            s = {s.kind, pick(static_cast<int>(DriveLetters.size())),
+                 pick(static_cast<int>(TargetFolders.size())),
+                 (out.move ? 0 : pick(3) == 0) |
+                     (pick(2) == 0 ? pick(static_cast<int>(Masks.size())) << 1 : 0)};
             if (out.relative && Relative(TargetFolders[static_cast<std::size_t>(s.b)])) s.b = 0;
             if (out.subst && (DriveLetters[static_cast<std::size_t>(s.a)] == 'X' || s.b == 4)) s.a = 2, s.b = 0;
             // The program's own folder lies on C:: a whole-medium move of C: (or of X:, which may
             // stand for a folder of C:) takes its job list and settings away with the rest,
             // which the rules here do not follow.
             if (DriveLetters[static_cast<std::size_t>(s.a)] == 'C' || DriveLetters[static_cast<std::size_t>(s.a)] == 'X')
-                s.c = 0;
+                s.c &= ~1;
             break;
         case Kind::ImagePage:
             s = {s.kind, pick(static_cast<int>(ImageDriveLetters.size())), pick(static_cast<int>(ImageFiles.size())),
@@ -210,6 +222,10 @@ inline std::vector<Step> Generate(std::uint64_t seed, const LeaveOut& out) {
         }
         if (s.kind == Kind::CopyPage) lastTarget = s.b;
         if (s.kind == Kind::ImagePage) {
+            // The world tends to change the image file too while its job waits.
+            const auto image =
+                std::find(FileNames.begin(), FileNames.end(), ImageFiles[static_cast<std::size_t>(s.b)]);
+            if (image != FileNames.end()) lastTarget = static_cast<int>(image - FileNames.begin());
             const auto at = RemovableLetters.find(ImageDriveLetters[static_cast<std::size_t>(s.a)]);
             if (at != std::string::npos) lastDrive = static_cast<int>(at);
         }
@@ -239,8 +255,9 @@ inline std::string Describe(const Step& s) {
             (s.c ? ", move ticked" : ", move not ticked");
         break;
     case Kind::MediumPage:
-        d = "whole-medium page: drive " + drive(DriveLetters, s.a) + ", target folder " + at(TargetFolders, s.b) +
-            (s.c ? ", move ticked" : ", move not ticked");
+        d = "whole-medium page: drive " + drive(DriveLetters, s.a) + ", target folder " +
+            at(TargetFolders, s.b) + ", mask " + Quoted(MediumMask(s)) +
+            (MediumMove(s) ? ", move ticked" : ", move not ticked");
         break;
     case Kind::ImagePage:
         d = "disk-image page: drive " + drive(ImageDriveLetters, s.a) + ", image file " + at(ImageFiles, s.b) +

@@ -121,6 +121,13 @@ struct JobModel {
     // The world wrote the target anew while the job waited: the bytes before the point reached
     // are no longer the job's, and no resume can know (it asks, and the user went on).
     bool targetReplaced = false;
+    // Its source's medium was taken out while it ran: what the source held then, by key, and the
+    // medium's serial. A pulled medium is no damage: such a job is complete only as a whole copy.
+    std::optional<std::map<std::string, std::string>> pulled;
+    std::uint32_t pulledSerial = 0;
+    bool changedSincePull = false;
+    // Resumed past the end of its source (a medium or an image that holds less than the point).
+    bool pastEnd = false;
 };
 
 struct StoredJob {
@@ -172,6 +179,7 @@ class World : public shell_test::ShellFixture {
         // as agreeing to that medium.
         app::LangTexts[engines::text::AskWriteOntoMedium] = "svk 283 %1 %2 %3 %4";
         app::LangTexts[engines::text::AskOtherMediumSize] = "svk 288 %1 %2 %3";
+        app::LangTexts[engines::text::AskImageOtherMedium] = "svk 297 %1 %2 %3 %4";
         block_ = app::ReadBuffer.size();
 
         // The media: C: holds the program and the user's folders, E: and A: are media to rescue,
@@ -246,6 +254,7 @@ class World : public shell_test::ShellFixture {
         checkDrives();
         checkJobList();
         checkEnd(runningBefore, knownBefore);
+        checkCreatedOnce();
         listed_ = records();
     }
 
@@ -356,8 +365,10 @@ class World : public shell_test::ShellFixture {
     void sourceTouched(const std::string& key) {
         auto touches = [&](JobModel& job) {
             if ((!job.source.drive && job.source.key == key) ||
-                std::find(job.mediumFiles.begin(), job.mediumFiles.end(), key) != job.mediumFiles.end())
+                std::find(job.mediumFiles.begin(), job.mediumFiles.end(), key) != job.mediumFiles.end()) {
                 job.sourceChanged = true;
+                if (job.pulled) job.changedSincePull = true;
+            }
         };
         if (current_) touches(*current_);
         for (auto& s : stored_)
@@ -461,9 +472,9 @@ class World : public shell_test::ShellFixture {
             if (!openPage(form->SpeedButton3)) return;
             learn(Kind::MediumPage);
             act([&] { form->DriveComboBox1->setDrive(DriveLetters[static_cast<std::size_t>(s.a)]); });
-            form->FilterComboBox1->setFilter("All files|*.*");
+            form->FilterComboBox1->setFilter("Files|" + MediumMask(s));
             form->Edit2->setText(TargetFolders[static_cast<std::size_t>(s.b)]);
-            form->CheckBox1->setChecked(s.c != 0);
+            form->CheckBox1->setChecked(MediumMove(s));
             return;
         }
         case Kind::ImagePage: {
@@ -512,7 +523,9 @@ class World : public shell_test::ShellFixture {
         std::uint32_t source = 0;
         if (current_) {
             const JobModel& job = *current_;
-            if (job.kind == JobKind::File || job.kind == JobKind::ToDrive)
+            if (job.pulled)
+                source = job.pulledSerial;
+            else if (job.kind == JobKind::File || job.kind == JobKind::ToDrive)
                 source = serialOfKey(job.source.key);
             else
                 source = job.source.serial;
@@ -580,8 +593,18 @@ class World : public shell_test::ShellFixture {
             std::string root = keyOf(std::string{job.source.letter, ':', '\\'});
             if (root.back() != '\\') root += '\\';
             job.mediumRoot = root;
+            const std::string mask = form->FilterComboBox1->mask();
+            auto listed = [&](const std::string& key) {
+                const std::string name = key.substr(key.rfind('\\') + 1);
+                for (std::size_t from = 0; from <= mask.size();) {
+                    const std::size_t end = std::min(mask.find(';', from), mask.size());
+                    if (os::fake::MatchesPattern(name, mask.substr(from, end - from))) return true;
+                    from = end + 1;
+                }
+                return false;
+            };
             for (const auto& [key, bytes] : known_)
-                if (key.compare(0, root.size(), root) == 0) job.mediumFiles.push_back(key);
+                if (key.compare(0, root.size(), root) == 0 && listed(key)) job.mediumFiles.push_back(key);
             stepNote_ = "named: every file of " + root + " into " + Quoted(job.folder);
         } else if (page == Kind::ImagePage) {
             const bool toImage = form->SpeedButton32->font().style() == vcl::TFontStyles{vcl::fsBold};
@@ -649,6 +672,8 @@ class World : public shell_test::ShellFixture {
         if (!form->SpeedButton13->acceptsInput()) return;
         auto job = named();
         observer_.forgetLastStarted();
+        observer_.takeCreates();
+        creates_.clear();
         press(*form->SpeedButton13);
         if (!pauseEnabledSeen_ || !job) return;
         startedJob_ = true;
@@ -695,6 +720,14 @@ class World : public shell_test::ShellFixture {
             job.startPosition = std::min<std::uint64_t>(job.startPosition, files.has(job.target.key)
                                                                                ? files.contents(job.target.key).size()
                                                                                : 0);
+        // An image goes on from where its file really ends, at a whole step; from its start it
+        // is an image of the medium in the drive now, whichever that is.
+        const engines::TCopyJob& record = stored_[static_cast<std::size_t>(selected_)].record;
+        if (job.kind == JobKind::ToImage && job.startPosition < record.Size) {
+            const std::uint64_t held =
+                files.has(job.target.key) ? files.contents(job.target.key).size() / SectorBytes : 0;
+            if (held < job.startPosition) job.startPosition = held / 32 * 32;
+        }
         // A drive job whose letter holds another medium now goes on only when the user agreed
         // to a box that named that medium.
         const SideModel& drivePart = job.kind == JobKind::ToImage ? job.source : job.target;
@@ -705,7 +738,9 @@ class World : public shell_test::ShellFixture {
         continued_ = true;
         if (!pauseEnabledSeen_) return;
         startedJob_ = true;
-        if (driveJob && now.serial != drivePart.serial) {
+        if (job.kind == JobKind::ToImage && job.startPosition == 0) job.source = now;
+        if (driveJob && now.serial != drivePart.serial &&
+            !(job.kind == JobKind::ToImage && job.startPosition == 0)) {
             const Medium* m = mediumBySerial(now.serial);
             bool agreed = false;
             for (const auto& [text, yes] : boxes_)
@@ -718,6 +753,13 @@ class World : public shell_test::ShellFixture {
             }
         }
         if (job.kind == JobKind::File && files.has(job.source.key)) job.size = files.contents(job.source.key).size();
+        if (job.kind == JobKind::ToImage) {
+            const Medium* m = mediumBySerial(now.serial);
+            if (m && m->sectors < job.startPosition) job.pastEnd = true;
+        }
+        if (job.kind == JobKind::ToDrive && files.has(job.source.key) &&
+            files.contents(job.source.key).size() / SectorBytes < job.startPosition)
+            job.pastEnd = true;
         name(job);
         current_ = job;
         checkSidesApart(job);
@@ -734,7 +776,6 @@ class World : public shell_test::ShellFixture {
     // ---- the world ------------------------------------------------------------------------------
 
     void world(const Step& s) {
-        const bool idle = vcl::runningWorkers() == 0;
         switch (s.kind) {
         case Kind::CreateFile: {
             const std::string key = keyOf(FileNames[static_cast<std::size_t>(s.a)]);
@@ -829,15 +870,16 @@ class World : public shell_test::ShellFixture {
             mediumIn_['X'] = mediumIn_[upper(target[0])];
             return;
         }
+        // A medium comes and goes also while a worker reads it: the worker stands at the gate.
         case Kind::Pull:
-            if (idle) pull(RemovableLetters[static_cast<std::size_t>(s.a)]);
+            pull(RemovableLetters[static_cast<std::size_t>(s.a)]);
             return;
         case Kind::Plug:
-            if (idle) plug(RemovableLetters[static_cast<std::size_t>(s.a)], s.b);
+            plug(RemovableLetters[static_cast<std::size_t>(s.a)], s.b);
             return;
         case Kind::Swap: {
             const char letter = RemovableLetters[static_cast<std::size_t>(s.a)];
-            if (!idle || mediumIn_[letter] < 0) return;
+            if (mediumIn_[letter] < 0) return;
             pull(letter);
             plug(letter, -1);
             return;
@@ -845,7 +887,7 @@ class World : public shell_test::ShellFixture {
         case Kind::Reletter: {
             const char from = RemovableLetters[static_cast<std::size_t>(s.a)];
             const char to = RemovableLetters[static_cast<std::size_t>(s.b)];
-            if (!idle || from == to || mediumIn_[from] < 0 || mediumIn_[to] >= 0) return;
+            if (from == to || mediumIn_[from] < 0 || mediumIn_[to] >= 0) return;
             const int m = mediumIn_[from];
             pull(from);
             place(to, m);
@@ -865,6 +907,19 @@ class World : public shell_test::ShellFixture {
         snapshotDrives();
         Medium& medium = media_[static_cast<std::size_t>(m)];
         const std::string root{letter, ':', '\\'};
+        // The running job that reads from this medium: what its source held as the medium left.
+        std::optional<std::map<std::string, std::string>> held;
+        if (runningJob_ && current_ && !current_->sourceChanged && !current_->pulled) {
+            const JobModel& job = *current_;
+            const bool fromHere = job.kind == JobKind::Medium ? job.mediumRoot.compare(0, 3, root) == 0
+                                  : job.source.drive          ? job.source.letter == letter
+                                                              : LetterOf(job.source.key) == letter;
+            if (fromHere) {
+                held.emplace();
+                for (const auto& [key, bytes] : known_)
+                    if (key.compare(0, 3, root) == 0) (*held)[key] = bytes;
+            }
+        }
         for (auto k = known_.begin(); k != known_.end();) {
             if (k->first.compare(0, 3, root) != 0) {
                 ++k;
@@ -873,11 +928,15 @@ class World : public shell_test::ShellFixture {
             const std::string rest = k->first.substr(3);
             medium.files[rest] = k->second;
             medium.unreadable[rest] = unreadable_[k->first];
-            files.deleteFile(k->first);
             unreadable_.erase(k->first);
-            observer_.replaced(k->first);
             sourceTouched(k->first);
             k = known_.erase(k);
+        }
+        files.takeOutMedium(letter);
+        observer_.pulled(letter);
+        if (held) {
+            current_->pulled = std::move(held);
+            current_->pulledSerial = medium.serial;
         }
         mediumIn_[letter] = -1;
         for (auto& [l, s] : watchedDrives_.substituted)
@@ -1017,7 +1076,7 @@ class World : public shell_test::ShellFixture {
                              const std::optional<std::string>& got) const {
         std::string copy = source;
         for (const Read& r : observer_.reads())
-            if (r.failed && r.key == readKey && r.length <= unit && r.length > 0) {
+            if (r.failed && !r.gone && r.key == readKey && r.length <= unit && r.length > 0) {
                 const std::size_t at = static_cast<std::size_t>(r.offset);
                 if (at >= source.size()) continue;
                 if (got && got->size() > at && got->compare(at, unit, source, at, unit) == 0) continue;
@@ -1038,21 +1097,30 @@ class World : public shell_test::ShellFixture {
             if (!files.has(key)) return std::nullopt;
             return files.contents(key);
         };
-        if (job.sourceChanged || job.mixed || job.targetReplaced) return;
+        // A source whose medium was taken out while the job ran is judged by what it held then.
+        const bool onlyPulled = job.pulled && !job.changedSincePull;
+        if ((job.sourceChanged && !onlyPulled) || job.mixed || job.targetReplaced) return;
+        auto sourceOf = [&](const std::string& key) -> const std::string* {
+            if (onlyPulled)
+                if (auto p = job.pulled->find(key); p != job.pulled->end()) return &p->second;
+            auto src = before.find(key);
+            return src == before.end() ? nullptr : &src->second;
+        };
         switch (job.kind) {
         case JobKind::File: {
-            auto src = before.find(job.source.key);
-            if (src == before.end()) return;
-            compare(job.target.key, expectedCopy(src->second, job.source.key, block_, contents(job.target.key)), contents(job.target.key));
+            const std::string* src = sourceOf(job.source.key);
+            if (!src) return;
+            compare(job.target.key, expectedCopy(*src, job.source.key, block_, contents(job.target.key)),
+                    contents(job.target.key));
             return;
         }
         case JobKind::Medium:
             for (const auto& key : job.mediumFiles) {
-                auto src = before.find(key);
-                if (src == before.end()) continue;
+                const std::string* src = sourceOf(key);
+                if (!src) continue;
                 const std::string target =
                     job.folder + (job.folder.back() == '\\' ? "" : "\\") + key.substr(job.mediumRoot.size());
-                compare(target, expectedCopy(src->second, key, block_, contents(target)), contents(target));
+                compare(target, expectedCopy(*src, key, block_, contents(target)), contents(target));
             }
             return;
         case JobKind::ToImage: {
@@ -1063,10 +1131,10 @@ class World : public shell_test::ShellFixture {
             return;
         }
         case JobKind::ToDrive: {
-            auto src = before.find(job.source.key);
+            const std::string* src = sourceOf(job.source.key);
             const int in = mediumIn_[job.target.letter];
-            if (src == before.end() || in < 0) return;
-            const std::string image = src->second.substr(0, src->second.size() / SectorBytes * SectorBytes);
+            if (!src || in < 0) return;
+            const std::string image = src->substr(0, src->size() / SectorBytes * SectorBytes);
             auto bytes = volumes.drive(job.target.letter).bytesAt(0, image.size());
             compare(std::string(1, job.target.letter) + ":", expectedCopy(image, job.source.key, SectorBytes, std::nullopt),
                     std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -1084,8 +1152,23 @@ class World : public shell_test::ShellFixture {
         if (!runningBefore && !startedJob_) return;
         runningJob_ = false;
         if (!form->Timer2->enabled()) return; // ended short with its own message
+        if (current_->pastEnd)
+            throw Failure(
+                "the job was resumed past the end of its source, which holds less than the point it "
+                "stood at, and ended as finished");
         log_ += "\n      the job ended by itself: its target is checked";
         checkComplete(*current_, before);
+    }
+
+    // A whole-medium job copies each file once, whatever patterns of its mask the file matches.
+    void checkCreatedOnce() {
+        for (const auto& [key, count] : observer_.takeCreates()) {
+            creates_[key] += count;
+            if (creates_[key] > 1 && current_ && current_->kind == JobKind::Medium &&
+                under(key, current_->folder))
+                throw Failure("the whole-medium job created its target " + Quoted(key) + " " +
+                              std::to_string(creates_[key]) + " times: a file was listed more than once");
+        }
     }
 
     std::optional<std::string> sideFault(const engines::ShortString& side, const SideModel& named, const char* which) {
@@ -1216,6 +1299,7 @@ class World : public shell_test::ShellFixture {
     std::uint64_t pendingStopAt_ = 0;
     int resumedIndex_ = -1;
     std::uint64_t stopAt_ = 0;
+    std::map<std::string, int> creates_; // the files the running job's worker created, by key
 };
 
 // ---- running sequences, shrinking ------------------------------------------------------------

@@ -37,6 +37,7 @@ struct Read {
     std::uint64_t offset = 0;
     std::uint64_t length = 0;
     bool failed = false;
+    bool gone = false; // it failed on a handle whose medium was taken out after it was opened
 };
 
 // Every read of a worker waits here until the test lets it pass.
@@ -103,6 +104,25 @@ class Observer {
     void finished(const Read& r) {
         std::lock_guard lock(mutex_);
         reads_.push_back(r);
+    }
+    // The medium of a drive taken out: the handles opened on it before fail from now on.
+    void pulled(char letter) {
+        std::lock_guard lock(mutex_);
+        ++pulls_[letter];
+    }
+    int pullsOf(char letter) const {
+        std::lock_guard lock(mutex_);
+        auto p = pulls_.find(letter);
+        return p == pulls_.end() ? 0 : p->second;
+    }
+    // A file a worker created: a whole-medium job creates each of its targets once.
+    void created(const std::string& key) {
+        std::lock_guard lock(mutex_);
+        ++creates_[key];
+    }
+    std::map<std::string, int> takeCreates() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(creates_, {});
     }
     void wrote(const std::string& key) {
         std::lock_guard lock(mutex_);
@@ -191,7 +211,16 @@ class Observer {
     std::map<std::string, int> writers_, opens_;
     std::set<char> rawWritten_;
     std::vector<std::string> faults_;
+    std::map<char, int> pulls_;
+    std::map<std::string, int> creates_;
 };
+
+// The drive letter a key lies on, 0 for a network name.
+inline char LetterOf(const std::string& key) {
+    return key.size() >= 2 && key[1] == ':'
+               ? static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])))
+               : 0;
+}
 
 // A file of the program: its reads on a worker's thread wait at the gate, its writes and
 // flushes are told.
@@ -199,7 +228,8 @@ class WatchedFile : public os::File {
   public:
     WatchedFile(std::unique_ptr<os::File> inner, std::string key, bool writing, ReadGate& gate,
                 Observer& observer)
-        : inner_(std::move(inner)), key_(std::move(key)), writing_(writing), gate_(gate), observer_(observer) {
+        : inner_(std::move(inner)), key_(std::move(key)), writing_(writing), gate_(gate), observer_(observer),
+          pullsAtOpen_(observer_.pullsOf(LetterOf(key_))) {
         observer_.opened(key_, writing_);
     }
     ~WatchedFile() override { observer_.closed(key_, writing_); }
@@ -215,6 +245,7 @@ class WatchedFile : public os::File {
         }
         auto got = inner_->tryRead(b);
         read.failed = !got;
+        read.gone = read.failed && observer_.pullsOf(LetterOf(key_)) != pullsAtOpen_;
         if (!vcl::isMainThread()) observer_.finished(read);
         return got;
     }
@@ -238,6 +269,7 @@ class WatchedFile : public os::File {
     bool writing_;
     ReadGate& gate_;
     Observer& observer_;
+    int pullsAtOpen_;
 };
 
 // The fake files as the program sees them: every open watched, every deletion judged first.
@@ -271,6 +303,7 @@ class WatchedFiles : public os::Files {
     std::unique_ptr<os::File> create(const std::string& p) override {
         const std::string key = observer_.keyOf(p);
         observer_.touched(key);
+        if (!vcl::isMainThread()) observer_.created(key);
         return watched(inner_.create(p), p, true);
     }
     std::vector<os::FoundEntry> search(const std::string& p) override { return inner_.search(p); }
@@ -291,7 +324,8 @@ class WatchedFiles : public os::Files {
 class WatchedVolume : public os::RawVolume {
   public:
     WatchedVolume(std::unique_ptr<os::RawVolume> inner, char letter, ReadGate& gate, Observer& observer)
-        : inner_(std::move(inner)), letter_(letter), gate_(gate), observer_(observer) {}
+        : inner_(std::move(inner)), letter_(letter), gate_(gate), observer_(observer),
+          pullsAtOpen_(observer_.pullsOf(letter)) {}
     bool seek(std::uint64_t offset) override {
         at_ = offset;
         return inner_->seek(offset);
@@ -305,6 +339,7 @@ class WatchedVolume : public os::RawVolume {
         const bool ok = inner_->read(buffer, length, done);
         at_ += done;
         read.failed = !ok;
+        read.gone = read.failed && observer_.pullsOf(letter_) != pullsAtOpen_;
         if (!vcl::isMainThread()) observer_.finished(read);
         return ok;
     }
@@ -322,6 +357,7 @@ class WatchedVolume : public os::RawVolume {
     std::uint64_t at_ = 0;
     ReadGate& gate_;
     Observer& observer_;
+    int pullsAtOpen_;
 };
 
 // The fake drives as the program sees them. A letter made by SUBST names a folder: its queries

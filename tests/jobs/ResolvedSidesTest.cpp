@@ -218,6 +218,54 @@ TEST_F(ResolvedSides, AnImageResumedFromAMediumOfAnotherSizeIsAskedAbout) {
     EXPECT_EQ(storedJobs(), std::vector{job});
 }
 
+// The record cannot name the medium an image was taken of, so another medium of the same size
+// is told by its first sector: an image that does not begin as the medium in the drive does is
+// asked about, naming the drive, its label and size and the sector the job goes on from; No reads
+// and writes nothing and keeps the job, Yes goes on. The same medium goes on unasked.
+TEST_F(ResolvedSides, AnImageResumedFromAnotherMediumOfTheSameSizeIsAskedAbout) {
+    showPlaces(text::AskImageOtherMedium, "%1|%2|%3|%4");
+    const std::string medium = eBytes();
+    struct Case {
+        const char* name;
+        std::string taken; // the first 64 sectors the image holds
+        std::vector<int> answers;
+        std::vector<std::string> asked;
+        bool goesOn;
+    } cases[] = {
+        {"the same medium", medium.substr(0, 64 * SectorBytes), {vcl::mrYes}, {}, true},
+        {"another medium, answered No",
+         patterned(64 * SectorBytes, 21),
+         {vcl::mrNo},
+         {"E:|DATA|100|64"},
+         false},
+        {"another medium, answered Yes",
+         patterned(64 * SectorBytes, 22),
+         {vcl::mrYes, vcl::mrYes},
+         {"E:|DATA|100|64"},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        files.addFile(ImagePath, c.taken);
+        const auto job = fileJob("EE", ImagePath, 64, 100);
+        files.addFile(JobPath, recordsFile(std::vector{job}));
+        continueFirst(c.answers);
+        const std::vector<std::string> shown = messageTexts();
+        EXPECT_EQ(
+            std::vector<std::string>(shown.begin(), shown.begin() + std::min(shown.size(), c.asked.size())),
+            c.asked);
+        if (c.goesOn) {
+            EXPECT_EQ(files.contents(ImagePath), c.taken + medium.substr(64 * SectorBytes));
+            EXPECT_TRUE(storedJobs().empty());
+        } else {
+            EXPECT_EQ(shown, c.asked);
+            EXPECT_EQ(files.contents(ImagePath), c.taken);
+            EXPECT_EQ(storedJobs(), std::vector{job});
+        }
+        EXPECT_EQ(eBytes(), medium);
+    }
+}
+
 // A drive job resumed while its drive holds no medium (pulled, or not put back) is refused with
 // the drive named, either way: an empty image is no image of the medium, and nothing is written.
 TEST_F(ResolvedSides, AnImageJobResumedWithoutAMediumInItsDriveIsRefused) {

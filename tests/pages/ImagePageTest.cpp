@@ -264,7 +264,7 @@ TEST_F(ImageFixture, AStepWithOneUnreadableSectorLosesExactlyThatSectorToTheFill
 }
 
 TEST_F(ImageFixture, AResumeWritesOnFromTheStoredPositionAndKeepsWhatIsBefore) {
-    const std::string before(64 * SectorBytes, 'k');
+    const std::string before = driveBytes(driveE(), 0, 64 * SectorBytes); // taken of this medium
     files.addFile(ImagePath, before + std::string(10, 'x'));
     imagePage();
     engines::CopyJob.Source = "EE"; // the job as the job list loads it
@@ -575,6 +575,11 @@ TEST_F(ImageFixture, AResumePast4GiBReadsAndWritesAtSixtyFourBitOffsets) {
     volumes.addDrive('C').setIdentity(0x1234, "SYSTEM", "NTFS").setGeometry(SectorBytes, 8, 0x400000, 0x400000);
     driveE().setGeometry(SectorBytes, 8, (resumeAt + 64) / 8, 0);
     files.addFile(ImagePath, "stands for the large image");
+    // The large image begins as the medium does, being its image.
+    std::vector<std::byte> first(SectorBytes);
+    for (std::size_t i = 0; i < first.size(); ++i)
+        first[i] = static_cast<std::byte>(SparseImage::patternAt(i));
+    driveE().setBytes(0, first);
     std::map<std::uint64_t, std::string> pieces;
     jobs_test::HookedFiles hooked(files);
     hooked.hookedPath = ImagePath;
