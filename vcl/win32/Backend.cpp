@@ -159,10 +159,8 @@ class Win32Backend : public Backend {
         std::unique_ptr<WindowPeer> peer;
         if (control.kind() == ControlKind::Form)
             peer = std::make_unique<FormPeer>(control);
-        else if (control.kind() == ControlKind::StringGrid)
-            peer = createGridPeer(control);
         else
-            peer = std::make_unique<WindowPeer>(control);
+            peer = createControlPeer(control);
         peer->realize();
         return peer;
     }
