@@ -28,7 +28,7 @@ class ComboPeer : public WindowPeer {
 
     void applyBounds() override {
         // The parent repaints what the box leaves behind: Wine does not redraw the strip where
-        // the box's frame stood, and a moved box left its left edge on the page.
+        // the box's frame stood, and a moved box would leave its left edge on the page.
         RECT old;
         GetWindowRect(wnd_, &old);
         HWND parent = GetParent(wnd_);

@@ -18,7 +18,7 @@ UINT selectCellMessage();                 // "VclSelectCell": wParam column, lPa
 UINT createControlMessage();              // "VclCreateControl": wParam the atom of a control's name
 
 // Loads the common controls library (tooltips, progress bars, up-down arrows) on first use:
-// linked, loading it was a good part of the time before the program's first window. False
+// linked, loading it would be a good part of the time before the program's first window. False
 // when it cannot be loaded.
 bool loadCommonControls();
 
