@@ -45,9 +45,10 @@ class CopyJobs {
     // Waits, running the calls a worker posts, until a stopped worker has ended; a new start does
     // this first, so that two workers never share CopyJob and the buffers.
     void waitForStoppedWorker();
-    // The start state's steps (a) to (e) in a row.
+    // The running state every start enters first: start disabled, pause enabled, the menu
+    // locked, the marker cleared and the watcher switched on.
     void enterStartState();
-    // Step (f): the worker created running; it is counted until its body returns. The worker
+    // Then the worker, created running; it is counted until its body returns. The worker
     // works on its own copy of the job: the page's CopyJob changes only on the main thread, when
     // the worker hands its copy back at its end (showEnd, reportFailure, endFailed).
     void startWorker(std::function<void()> body);
@@ -82,7 +83,7 @@ class CopyJobs {
     // At the end of a job with the move option: how many sources were kept and why, when any;
     // `beforeEnd` while the window still runs (the answer is awaited), else after its end.
     void sayKeptSources(bool beforeEnd);
-    // The worker's end steps 2 to 4, on the main thread, after its job was handed back: start
+    // The worker's end, on the main thread, after its job was handed back: start
     // enabled, pause disabled and its caption back, the menu enabled. The power-off box is read
     // here, once per job end; on the power-off road with the marker set the watcher is switched
     // off first, so that it cannot also offer the medium.
@@ -91,7 +92,7 @@ class CopyJobs {
     // still in its step stored the job at the hand-back: the job is no longer done, and Move
     // deletes nothing.
     bool showEnd(const TCopyJob& job);
-    // Step 6 of the end steps, after showEnd: with the power-off box as showEnd read it ticked,
+    // The last of the end, after showEnd: with the power-off box as showEnd read it ticked,
     // the marker's medium recorded (on the main thread) and the computer powered off.
     void powerOffOption(const TCopyJob& job);
     // A worker that cannot go on: its job is handed back, the reason is shown and the window
@@ -99,9 +100,9 @@ class CopyJobs {
     // jobs).
     void reportFailure(const TCopyJob& job, int textIndex, const std::string& reason);
     // A job that had to end short of its work through no fault of its source (a drive that
-    // refused the writes): its job handed back, the end steps 2 to 4 with the watcher off, so
-    // that nothing reports the job as done or offers its source as damaged, then the message. No
-    // medium is recorded and the computer stays on, so that the message is read.
+    // refused the writes): its job handed back, the window put back as showEnd puts it with the
+    // watcher off, so that nothing reports the job as done or offers its source as damaged, then
+    // the message. No medium is recorded and the computer stays on, so that the message is read.
     void endFailed(const TCopyJob& job, const std::string& message);
 
     // The point the running worker has reached, published after every unit of work: the stop

@@ -251,8 +251,8 @@ class TForm1 : public vcl::TForm {
 
   private:
     void buildDesign();             // Form1Design.cpp
-    void fullCreation();            // steps 1 to 12 of the creation
-    void languagePart();            // steps 13 to 16
+    void fullCreation();            // settings, copy buffers, MP3 settings, the scheme's pictures and colours
+    void languagePart();            // the language's texts, read and put on the controls
     engines::JobWindow jobWindow(); // what the copy jobs use of the window
     // Settings[5] to Settings[9] to LameCoder1; a value outside its row leaves its property.
     void applyMp3Settings();

@@ -64,7 +64,8 @@ struct Page {
     void (*steps)(TForm1&) = nullptr;  // then the page's own steps, in their order
 };
 
-// Step 3 of every dispatch: places, wrapping, cleared hints, and every pool control hidden.
+// What every dispatch lays out before the page's own rows: places, wrapping, cleared hints, and
+// every pool control hidden.
 extern const std::span<const Row> ResetRows;
 
 // The ten pages in the order of the menu.

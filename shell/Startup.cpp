@@ -24,7 +24,7 @@ const char* const AdminMessage =
 
 namespace {
 
-// Steps 1 to 4: the program directory and the two reads.
+// The program directory, then the settings and the language's texts, read before any window.
 void readStartFiles() {
     os::FileMode = os::Access::ReadWrite;
     ProgramDir = os::get<os::Files>().currentDirectory();

@@ -7,7 +7,7 @@ namespace os::win32 {
 
 // A library the program is linked against is loaded and initialised, with everything it loads
 // in turn, before the program's first line runs: for the shell, the Internet libraries and the
-// certificate library that was a good part of the time before the first window, in every run,
+// certificate library that would be a good part of the time before the first window, in every run,
 // for calls that most runs never make. The library stays loaded once bound. Nothing when the
 // library or the call is missing.
 template <class Function> Function* systemEntry(const char* library, const char* name) {

@@ -95,7 +95,7 @@ std::string systemFilter(const std::string& filter) {
 }
 
 // The system's open or save dialog. Its library is loaded on the first dialog, not with the
-// program: linked, it (and what it loads) was a good part of the time before the first window.
+// program: linked, it (and what it loads) would be a good part of the time before the first window.
 bool runSystemFileDialog(OPENFILENAMEA& ofn, bool save) {
     using Dialog = BOOL(WINAPI*)(OPENFILENAMEA*);
     static HMODULE library = LoadLibraryA("comdlg32.dll");
@@ -159,10 +159,8 @@ class Win32Backend : public Backend {
         std::unique_ptr<WindowPeer> peer;
         if (control.kind() == ControlKind::Form)
             peer = std::make_unique<FormPeer>(control);
-        else if (control.kind() == ControlKind::StringGrid)
-            peer = createGridPeer(control);
         else
-            peer = std::make_unique<WindowPeer>(control);
+            peer = createControlPeer(control);
         peer->realize();
         return peer;
     }

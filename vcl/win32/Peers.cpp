@@ -1,6 +1,7 @@
-// Controls as windows: our own classes for what we draw (labels, flat buttons, pictures, the
-// check-box pack, the gauge) and the system's controls for edits, combos, lists and bars,
-// subclassed so that their input reaches the model.
+// What every control's window shares: its making, its place among its siblings, the model's
+// properties shown in it, mouse input, the cursor, colours and the window procedures. The
+// families add their own in Edits.cpp, Combos.cpp, ListBoxes.cpp and Drawn.cpp; the progress
+// bar needs nothing beyond its value and is the plain peer's.
 #include "vcl/win32/Win32.h"
 #include <optional>
 
@@ -8,13 +9,9 @@
 #include <windowsx.h>
 
 #include "vcl/Application.h"
-#include "vcl/FileCtrls.h"
 #include "vcl/Form.h"
 #include "vcl/Gauges.h"
-#include "vcl/Lists.h"
 #include "vcl/Menus.h"
-#include "vcl/PCheck.h"
-#include "vcl/StdCtrls.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,47 +22,13 @@ namespace {
 
 constexpr char kPeerProp[] = "VclPeer";
 constexpr char kNameProp[] = "VclName";
-constexpr int kDropListHeight = 200; // a combo's window includes its opened list
-constexpr int kSpinArrowsWidth = 16;
 
-const char* ownClassOf(ControlKind kind) {
-    switch (kind) {
-    case ControlKind::Label:
-        return "VclLabel";
-    case ControlKind::SpeedButton:
-        return "VclSpeedButton";
-    case ControlKind::Image:
-        return "VclImage";
-    case ControlKind::PCheck:
-        return "VclPCheck";
-    case ControlKind::Gauge:
-        return "VclGauge";
-    default:
-        return nullptr;
-    }
+// A report of an error that escaped a handler; it must not cross the window procedure.
+void reportEscaped(const char* what) {
+    std::fprintf(stderr, "vcl: error in a window procedure: %s\n", what);
 }
 
-bool drawnTransparently(const TControl& c) {
-    switch (c.kind()) {
-    case ControlKind::Label:
-        return static_cast<const TLabel&>(c).transparent();
-    case ControlKind::SpeedButton:
-    case ControlKind::Image:
-    case ControlKind::PCheck:
-    case ControlKind::Gauge:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isCombo(ControlKind k) {
-    return k == ControlKind::ComboBox || k == ControlKind::DriveComboBox || k == ControlKind::FilterComboBox;
-}
-bool isList(ControlKind k) {
-    return k == ControlKind::CheckListBox || k == ControlKind::DirectoryListBox ||
-           k == ControlKind::DirectoryOutline;
-}
+} // namespace
 
 std::string textOf(HWND wnd) {
     int n = GetWindowTextLengthA(wnd);
@@ -75,12 +38,27 @@ std::string textOf(HWND wnd) {
     return text;
 }
 
-// A report of an error that escaped a handler; it must not cross the window procedure.
-void reportEscaped(const char* what) {
-    std::fprintf(stderr, "vcl: error in a window procedure: %s\n", what);
+std::unique_ptr<WindowPeer> createControlPeer(TControl& control) {
+    switch (control.kind()) {
+    case ControlKind::Edit:
+    case ControlKind::LabeledEdit:
+    case ControlKind::SpinEdit:
+        return createEditPeer(control);
+    case ControlKind::ComboBox:
+    case ControlKind::DriveComboBox:
+    case ControlKind::FilterComboBox:
+        return createComboPeer(control);
+    case ControlKind::CheckListBox:
+    case ControlKind::DirectoryListBox:
+    case ControlKind::DirectoryOutline:
+        return createListBoxPeer(control);
+    case ControlKind::StringGrid:
+        return createGridPeer(control);
+    default:
+        if (ownClassOf(control.kind())) return createDrawnPeer(control);
+        return std::make_unique<WindowPeer>(control);
+    }
 }
-
-} // namespace
 
 UINT selectCellMessage() {
     static const UINT id = RegisterWindowMessageA("VclSelectCell");
@@ -160,45 +138,7 @@ void WindowPeer::create() {
     ControlKind kind = control_.kind();
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
     DWORD ex = 0;
-    const char* cls = ownClassOf(kind);
-    if (kind == ControlKind::PCheck) style |= WS_TABSTOP;
-    if (!cls) {
-        switch (kind) {
-        case ControlKind::Edit:
-        case ControlKind::LabeledEdit:
-        case ControlKind::SpinEdit:
-            cls = "EDIT";
-            style |= WS_TABSTOP | ES_AUTOHSCROLL;
-            ex = WS_EX_CLIENTEDGE;
-            break;
-        case ControlKind::ComboBox:
-            cls = "COMBOBOX";
-            style |= WS_TABSTOP | WS_VSCROLL | CBS_AUTOHSCROLL |
-                     (static_cast<TComboBox&>(control_).style() == csDropDownList ? CBS_DROPDOWNLIST
-                                                                                  : CBS_DROPDOWN);
-            break;
-        case ControlKind::DriveComboBox:
-        case ControlKind::FilterComboBox:
-            cls = "COMBOBOX";
-            style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
-            break;
-        case ControlKind::CheckListBox:
-        case ControlKind::DirectoryListBox:
-        case ControlKind::DirectoryOutline:
-            cls = "LISTBOX";
-            style |= WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
-                     LBS_NOINTEGRALHEIGHT;
-            ex = WS_EX_CLIENTEDGE;
-            break;
-        case ControlKind::ProgressBar:
-            loadCommonControls();
-            cls = PROGRESS_CLASSA;
-            break;
-        default:
-            cls = "STATIC";
-            break;
-        }
-    }
+    const char* cls = windowClass(style, ex);
     // Our own window is made with the control's visibility, enabled state, bounds and text, so
     // that the first full update has only the rest to give it. A system control is made hidden
     // and shown once it is ours, so that it draws nothing before.
@@ -218,24 +158,18 @@ void WindowPeer::create() {
         SetPropA(wnd_, kNameProp,
                  reinterpret_cast<HANDLE>(UINT_PTR(GlobalAddAtomA(control_.name().c_str()))));
 
-    if (kind == ControlKind::LabeledEdit) {
-        buddy_ = CreateWindowExA(0, "VclEditLabel", "", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
-                                 nullptr, GetModuleHandleA(nullptr), this);
-        SetPropA(buddy_, kPeerProp, this);
-    } else if (kind == ControlKind::SpinEdit) {
-        loadCommonControls();
-        buddy_ = CreateWindowExA(0, UPDOWN_CLASSA, "", WS_CHILD | WS_CLIPSIBLINGS | UDS_ARROWKEYS, 0, 0, 0, 0,
-                                 parent, nullptr, GetModuleHandleA(nullptr), nullptr);
-        SendMessageA(buddy_, UDM_SETRANGE32, 0, 100);
-        SendMessageA(buddy_, UDM_SETPOS32, 0, 50);
-        SetPropA(buddy_, kPeerProp, this);
-    } else if (isList(kind)) {
-        int h = kind == ControlKind::CheckListBox ? static_cast<TCheckListBox&>(control_).itemHeight() : 16;
-        SendMessageA(wnd_, LB_SETITEMHEIGHT, 0, h);
-    }
+    madeWindow(parent);
     creating_ = whole;
     changed(Property::All);
     creating_ = false;
+}
+
+const char* WindowPeer::windowClass(DWORD&, DWORD&) {
+    if (control_.kind() == ControlKind::ProgressBar) {
+        loadCommonControls();
+        return PROGRESS_CLASSA;
+    }
+    return "STATIC";
 }
 
 bool isGraphic(ControlKind kind) {
@@ -283,62 +217,11 @@ void WindowPeer::focus() {
 }
 
 void WindowPeer::applyBounds() {
-    int l = control_.left(), t = control_.top(), w = control_.width(), h = control_.height();
-    ControlKind kind = control_.kind();
-    if (isCombo(kind)) {
-        // The parent repaints what the box leaves behind: Wine does not redraw the strip where
-        // the box's frame stood, and a moved box left its left edge on the page.
-        RECT old;
-        GetWindowRect(wnd_, &old);
-        HWND parent = GetParent(wnd_);
-        MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&old), 2);
-        MoveWindow(wnd_, l, t, w, h + kDropListHeight, TRUE);
-        if (parent) RedrawWindow(parent, &old, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-        return;
-    }
-    if (kind == ControlKind::SpinEdit) {
-        MoveWindow(wnd_, l, t, w - kSpinArrowsWidth, h, TRUE);
-        MoveWindow(buddy_, l + w - kSpinArrowsWidth, t, kSpinArrowsWidth, h, TRUE);
-        return;
-    }
-    MoveWindow(wnd_, l, t, w, h, TRUE);
-    if (kind == ControlKind::LabeledEdit) {
-        auto& e = static_cast<TLabeledEdit&>(control_);
-        TFont font = e.font();
-        TPoint size = backend().textExtent(font, e.labelCaption().empty() ? " " : e.labelCaption());
-        int gap = e.labelSpacing();
-        int x = l, y = t;
-        switch (e.labelPosition()) {
-        case lpAbove:
-            y = t - size.Y - gap;
-            break;
-        case lpBelow:
-            y = t + h + gap;
-            break;
-        case lpLeft:
-            x = l - size.X - gap;
-            y = t + (h - size.Y) / 2;
-            break;
-        case lpRight:
-            x = l + w + gap;
-            y = t + (h - size.Y) / 2;
-            break;
-        }
-        MoveWindow(buddy_, x, y, size.X, size.Y, TRUE);
-    }
+    MoveWindow(wnd_, control_.left(), control_.top(), control_.width(), control_.height(), TRUE);
 }
 
-void WindowPeer::applyText(bool indexChanged) {
-    ControlKind kind = control_.kind();
-    if (kind == ControlKind::StringGrid) return;
-    // Only a change of the index moves the list's selection: while the user types, the model's
-    // index trails the text for a moment, and selecting would overwrite what was typed.
-    if (indexChanged && isCombo(kind) && static_cast<TComboBox&>(control_).itemIndex() >= 0 &&
-        SendMessageA(wnd_, CB_GETCURSEL, 0, 0) != static_cast<TComboBox&>(control_).itemIndex()) {
-        updating_ = true;
-        SendMessageA(wnd_, CB_SETCURSEL, WPARAM(static_cast<TComboBox&>(control_).itemIndex()), 0);
-        updating_ = false;
-    }
+void WindowPeer::applyText(bool) {
+    if (control_.kind() == ControlKind::StringGrid) return;
     // Setting the same text again would move the caret of an edit the user is typing in.
     if (textOf(wnd_) != control_.text()) {
         updating_ = true;
@@ -346,47 +229,6 @@ void WindowPeer::applyText(bool indexChanged) {
         updating_ = false;
     }
     InvalidateRect(wnd_, nullptr, FALSE);
-}
-
-void WindowPeer::applyItems() {
-    ControlKind kind = control_.kind();
-    updating_ = true;
-    if (isCombo(kind)) {
-        auto& combo = static_cast<TComboBox&>(control_);
-        SendMessageA(wnd_, CB_RESETCONTENT, 0, 0);
-        for (const auto& item : combo.items())
-            SendMessageA(wnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
-        SendMessageA(wnd_, CB_SETCURSEL, WPARAM(combo.itemIndex()), 0);
-        if (combo.style() == csDropDown || kind != ControlKind::ComboBox)
-            if (textOf(wnd_) != combo.text()) SetWindowTextA(wnd_, combo.text().c_str());
-    } else if (isList(kind)) {
-        std::vector<std::string> lines;
-        int index = -1;
-        if (kind == ControlKind::CheckListBox) {
-            lines = static_cast<TCheckListBox&>(control_).items();
-            index = static_cast<TCheckListBox&>(control_).itemIndex();
-        } else if (kind == ControlKind::DirectoryListBox) {
-            lines = static_cast<TDirectoryListBox&>(control_).items();
-            index = static_cast<TDirectoryListBox&>(control_).itemIndex();
-        } else {
-            lines = {static_cast<TDirectoryOutline&>(control_).directory()};
-            index = 0;
-        }
-        SendMessageA(wnd_, WM_SETREDRAW, FALSE, 0);
-        SendMessageA(wnd_, LB_RESETCONTENT, 0, 0);
-        for (size_t i = 0; i < lines.size(); ++i) {
-            SendMessageA(wnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lines[i].c_str()));
-            // The check state rides on the line, where the outside test driver reads it.
-            if (kind == ControlKind::CheckListBox)
-                SendMessageA(wnd_, LB_SETITEMDATA, i, static_cast<TCheckListBox&>(control_).checked(int(i)));
-        }
-        SendMessageA(wnd_, LB_SETCURSEL, WPARAM(index), 0);
-        if (kind == ControlKind::CheckListBox)
-            SendMessageA(wnd_, LB_SETTOPINDEX, WPARAM(static_cast<TCheckListBox&>(control_).topIndex()), 0);
-        SendMessageA(wnd_, WM_SETREDRAW, TRUE, 0);
-        InvalidateRect(wnd_, nullptr, TRUE);
-    }
-    updating_ = false;
 }
 
 void WindowPeer::applyTip() {
@@ -430,30 +272,7 @@ void WindowPeer::changed(Property what) {
         if (brush_) DeleteObject(brush_);
         brush_ = CreateSolidBrush(colorRef(control_.color()));
     }
-    if (what == Property::ItemIndex && isList(kind)) {
-        int index = kind == ControlKind::CheckListBox ? static_cast<TCheckListBox&>(control_).itemIndex()
-                    : kind == ControlKind::DirectoryListBox
-                        ? static_cast<TDirectoryListBox&>(control_).itemIndex()
-                        : 0;
-        SendMessageA(wnd_, LB_SETCURSEL, WPARAM(index), 0);
-        if (kind == ControlKind::CheckListBox) {
-            updating_ = true;
-            SendMessageA(wnd_, LB_SETTOPINDEX, WPARAM(static_cast<TCheckListBox&>(control_).topIndex()), 0);
-            updating_ = false;
-        }
-    }
-    if (what == Property::Checked && kind == ControlKind::CheckListBox) {
-        auto& list = static_cast<TCheckListBox&>(control_);
-        for (int i = 0; i < list.count(); ++i)
-            SendMessageA(wnd_, LB_SETITEMDATA, WPARAM(i), list.checked(i));
-    }
-    if (kind == ControlKind::ProgressBar && (all || what == Property::Value || what == Property::Color)) {
-        auto& bar = static_cast<TProgressBar&>(control_);
-        SendMessageA(wnd_, PBM_SETRANGE32, WPARAM(bar.minValue()), bar.maxValue());
-        SendMessageA(wnd_, PBM_SETPOS, WPARAM(bar.position()), 0);
-        SendMessageA(wnd_, PBM_SETBARCOLOR, 0, LPARAM(colorRef(bar.barColor())));
-        SendMessageA(wnd_, PBM_SETBKCOLOR, 0, LPARAM(colorRef(bar.color())));
-    }
+    applyState(what);
     if (made) return;
     if (all || what == Property::Visible) {
         ShowWindow(wnd_, control_.visible() ? SW_SHOWNA : SW_HIDE);
@@ -461,6 +280,16 @@ void WindowPeer::changed(Property what) {
     }
     InvalidateRect(wnd_, nullptr, !ownClassOf(kind));
     if (buddy_) InvalidateRect(buddy_, nullptr, FALSE);
+}
+
+void WindowPeer::applyState(Property what) {
+    if (control_.kind() != ControlKind::ProgressBar) return;
+    if (what != Property::All && what != Property::Value && what != Property::Color) return;
+    auto& bar = static_cast<TProgressBar&>(control_);
+    SendMessageA(wnd_, PBM_SETRANGE32, WPARAM(bar.minValue()), bar.maxValue());
+    SendMessageA(wnd_, PBM_SETPOS, WPARAM(bar.position()), 0);
+    SendMessageA(wnd_, PBM_SETBARCOLOR, 0, LPARAM(colorRef(bar.barColor())));
+    SendMessageA(wnd_, PBM_SETBKCOLOR, 0, LPARAM(colorRef(bar.color())));
 }
 
 void WindowPeer::paintParentBackground(HDC dc) const {
@@ -482,45 +311,6 @@ HBRUSH WindowPeer::controlBrush(HDC dc) {
     SetBkColor(dc, colorRef(control_.color()));
     if (!brush_) brush_ = CreateSolidBrush(colorRef(control_.color()));
     return brush_;
-}
-
-void WindowPeer::paint(HDC screen) {
-    RECT r;
-    GetClientRect(wnd_, &r);
-    // Drawn off screen first, so that the picture behind does not flash through.
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, r.right > 0 ? r.right : 1, r.bottom > 0 ? r.bottom : 1);
-    HGDIOBJ old = SelectObject(dc, bmp);
-    if (drawnTransparently(control_))
-        paintParentBackground(dc);
-    else if (control_.kind() != ControlKind::Label) {
-        HBRUSH b = CreateSolidBrush(colorRef(control_.color()));
-        FillRect(dc, &r, b);
-        DeleteObject(b);
-    }
-    switch (control_.kind()) {
-    case ControlKind::Label:
-        paintLabel(dc, r, control_, control_.caption());
-        break;
-    case ControlKind::SpeedButton:
-        paintSpeedButton(dc, r, control_, pressed_ && hot_, hot_);
-        break;
-    case ControlKind::Image:
-        paintImage(dc, r, control_);
-        break;
-    case ControlKind::PCheck:
-        paintPCheck(dc, r, control_, GetFocus() == wnd_);
-        break;
-    case ControlKind::Gauge:
-        paintGauge(dc, r, control_);
-        break;
-    default:
-        break;
-    }
-    BitBlt(screen, 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
 }
 
 bool WindowPeer::mouse(UINT msg, WPARAM wp, LPARAM lp) {
@@ -619,18 +409,6 @@ LRESULT WindowPeer::handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
     ControlKind kind = control_.kind();
     handled = true;
     switch (msg) {
-    case WM_PAINT:
-        if (!ownClassOf(kind)) break;
-        {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(wnd_, &ps);
-            paint(dc);
-            EndPaint(wnd_, &ps);
-        }
-        return 0;
-    case WM_ERASEBKGND:
-        if (!ownClassOf(kind)) break;
-        return 1;
     case WM_NCPAINT:
         // Our own window with no frame has no non-client area: the system's handling would
         // only fetch a device context to draw nothing, for every control when a form comes up.
@@ -651,39 +429,6 @@ LRESULT WindowPeer::handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
             return TRUE;
         }
         break;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        if (kind == ControlKind::PCheck) InvalidateRect(wnd_, nullptr, FALSE);
-        break;
-    case WM_GETDLGCODE:
-        if (kind == ControlKind::PCheck) return DLGC_WANTCHARS | DLGC_BUTTON;
-        break;
-    case WM_CHAR:
-        if (kind == ControlKind::PCheck && wp == ' ') {
-            static_cast<TPCheck&>(control_).handleKeyToggle();
-            return 0;
-        }
-        if (kind == ControlKind::CheckListBox && wp == ' ') {
-            int line = int(SendMessageA(wnd_, LB_GETCURSEL, 0, 0));
-            if (line >= 0) static_cast<TCheckListBox&>(control_).handleToggle(line);
-            return 0;
-        }
-        if (kind == ControlKind::DirectoryListBox && wp == '\r') {
-            int line = int(SendMessageA(wnd_, LB_GETCURSEL, 0, 0));
-            if (line >= 0) static_cast<TDirectoryListBox&>(control_).handleOpenLine(line);
-            return 0;
-        }
-        break;
-    case WM_KEYDOWN:
-        if (kind == ControlKind::SpinEdit && (wp == VK_UP || wp == VK_DOWN)) {
-            static_cast<TSpinEdit&>(control_).handleStep(wp == VK_UP ? 1 : -1);
-            return 0;
-        }
-        break;
-    case BM_GETCHECK:
-        if (kind == ControlKind::PCheck)
-            return static_cast<TPCheck&>(control_).checked() ? BST_CHECKED : BST_UNCHECKED;
-        break;
     case WM_MOUSELEAVE:
         if (hot_) {
             hot_ = false;
@@ -692,19 +437,10 @@ LRESULT WindowPeer::handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        if (kind == ControlKind::CheckListBox) {
-            // The model selects the line and flips its box; the list only shows the result.
-            SetFocus(wnd_);
-            mouse(WM_LBUTTONDOWN, wp, lp);
-            return 0;
-        }
-        [[fallthrough]];
     case WM_RBUTTONDOWN:
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
     case WM_RBUTTONUP: {
-        if (isCombo(kind)) // the combo's own clicks open its list
-            break;
         bool own = ownClassOf(kind) != nullptr;
         if (!own) {
             // System controls get the message first, so that focus and caret follow the mouse.
@@ -715,90 +451,20 @@ LRESULT WindowPeer::handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
         mouse(msg, wp, lp);
         return 0;
     }
-    case WM_VSCROLL:
-    case WM_MOUSEWHEEL:
-    case LB_SETTOPINDEX:
-        // The model finds the line under the mouse from its own first line shown.
-        if (kind == ControlKind::CheckListBox && !updating_) {
-            LRESULT r = defaultProc(msg, wp, lp);
-            auto& list = static_cast<TCheckListBox&>(control_);
-            int top = int(SendMessageA(wnd_, LB_GETTOPINDEX, 0, 0));
-            if (top != list.topIndex()) list.setTopIndex(top);
-            return r;
-        }
-        break;
-    case kReflected + WM_COMMAND: {
-        if (updating_) return 0;
-        WORD code = HIWORD(wp);
-        if ((kind == ControlKind::Edit || kind == ControlKind::LabeledEdit) && code == EN_CHANGE)
-            static_cast<TEdit&>(control_).handleTextChanged(textOf(wnd_));
-        else if (kind == ControlKind::SpinEdit && code == EN_CHANGE)
-            static_cast<TSpinEdit&>(control_).handleTextChanged(textOf(wnd_));
-        else if (kind == ControlKind::ComboBox && code == CBN_EDITCHANGE)
-            static_cast<TComboBox&>(control_).handleTextChanged(textOf(wnd_));
-        else if (isCombo(kind) && code == CBN_SELCHANGE) {
-            int index = int(SendMessageA(wnd_, CB_GETCURSEL, 0, 0));
-            if (index < 0) return 0;
-            if (kind == ControlKind::DriveComboBox)
-                static_cast<TDriveComboBox&>(control_).handleItemChosen(index);
-            else if (kind == ControlKind::FilterComboBox)
-                static_cast<TFilterComboBox&>(control_).handleItemChosen(index);
-            else
-                static_cast<TComboBox&>(control_).handleItemChosen(index);
-        } else if (code == LBN_SELCHANGE || code == LBN_DBLCLK) {
-            int line = int(SendMessageA(wnd_, LB_GETCURSEL, 0, 0));
-            if (line < 0) return 0;
-            if (kind == ControlKind::CheckListBox && code == LBN_SELCHANGE)
-                static_cast<TCheckListBox&>(control_).handleSelect(line);
-            else if (kind == ControlKind::DirectoryListBox && code == LBN_SELCHANGE)
-                static_cast<TDirectoryListBox&>(control_).handleSelect(line);
-            else if (kind == ControlKind::DirectoryListBox)
-                static_cast<TDirectoryListBox&>(control_).handleOpenLine(line);
-        }
+    case kReflected + WM_COMMAND:
+        if (!updating_) command(HIWORD(wp));
         return 0;
-    }
-    case kReflected + WM_NOTIFY: {
-        auto* hdr = reinterpret_cast<NMHDR*>(lp);
-        if (kind == ControlKind::SpinEdit && hdr->code == UDN_DELTAPOS) {
-            auto* ud = reinterpret_cast<NMUPDOWN*>(lp);
-            static_cast<TSpinEdit&>(control_).handleStep(ud->iDelta > 0 ? 1 : -1);
-            return TRUE; // the arrows keep no number of their own
-        }
-        return 0;
-    }
-    case kReflected + WM_DRAWITEM: {
-        auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
-        if (kind == ControlKind::CheckListBox)
-            paintCheckListItem(*item, control_);
-        else
-            paintDirectoryItem(*item, control_);
+    case kReflected + WM_NOTIFY:
+        return notify(*reinterpret_cast<NMHDR*>(lp));
+    case kReflected + WM_DRAWITEM:
+        drawItem(*reinterpret_cast<DRAWITEMSTRUCT*>(lp));
         return TRUE;
-    }
     case kReflected + WM_CTLCOLOREDIT:
     case kReflected + WM_CTLCOLORLISTBOX:
     case kReflected + WM_CTLCOLORSTATIC:
         return reinterpret_cast<LRESULT>(controlBrush(reinterpret_cast<HDC>(wp)));
     }
     handled = false;
-    return 0;
-}
-
-// The label beside a labelled edit.
-static LRESULT paintEditLabel(HWND wnd, WindowPeer& peer) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(wnd, &ps);
-    RECT r;
-    GetClientRect(wnd, &r);
-    TForm* form = peer.control().form();
-    auto* fp = form ? static_cast<FormPeer*>(form->peer()) : nullptr;
-    if (fp && fp->background()) {
-        POINT origin{0, 0};
-        MapWindowPoints(wnd, fp->hwnd(), &origin, 1);
-        BitBlt(dc, 0, 0, r.right, r.bottom, fp->background(), origin.x, origin.y, SRCCOPY);
-    }
-    auto& edit = static_cast<TLabeledEdit&>(peer.control());
-    paintLabel(dc, r, edit, edit.labelCaption());
-    EndPaint(wnd, &ps);
     return 0;
 }
 

@@ -18,7 +18,7 @@ UINT selectCellMessage();                 // "VclSelectCell": wParam column, lPa
 UINT createControlMessage();              // "VclCreateControl": wParam the atom of a control's name
 
 // Loads the common controls library (tooltips, progress bars, up-down arrows) on first use:
-// linked, loading it was a good part of the time before the program's first window. False
+// linked, loading it would be a good part of the time before the program's first window. False
 // when it cannot be loaded.
 bool loadCommonControls();
 
@@ -71,12 +71,25 @@ class WindowPeer : public ControlPeer {
     LRESULT defaultProc(UINT msg, WPARAM wp, LPARAM lp);
 
   protected:
-    void applyBounds();
+    // What a family of controls adds to the window every control has (Edits.cpp, Combos.cpp,
+    // ListBoxes.cpp, Drawn.cpp); the defaults do what a control needs that has none of it.
+    // The class of the window to make, with what it adds to the style and extended style.
+    virtual const char* windowClass(DWORD& style, DWORD& ex);
+    // What goes with the window once it is made: a companion window, the height of lines.
+    virtual void madeWindow(HWND /*parent*/) {}
+    virtual void applyBounds();
+    // `indexChanged`: the item index changed, not only the text.
+    virtual void applyText(bool indexChanged);
+    virtual void applyItems() {}
+    // The state that only some kinds show (the selected line, the checks, a bar's value).
+    virtual void applyState(Property what);
+    // A notification the form handed back: a command's code (never while the program sets the
+    // window's state), a WM_NOTIFY (its answer) and an owner-drawn line.
+    virtual void command(WORD /*code*/) {}
+    virtual LRESULT notify(const NMHDR& /*hdr*/) { return 0; }
+    virtual void drawItem(const DRAWITEMSTRUCT& /*item*/) {}
     void placeInZOrder();
-    void applyText(bool indexChanged);
-    void applyItems();
     void applyTip();
-    void paint(HDC dc);
     // Mouse input reported to the model; false when the control is gone.
     bool mouse(UINT msg, WPARAM wp, LPARAM lp);
     HWND formWindow() const;
@@ -131,8 +144,23 @@ class TDropFileTarget* dropTargetOf(const TForm* form);
 // The text a tooltip asks for; kept until the next ask.
 const char* tipTextOf(HWND tool);
 
+// The peer of a control that is no form: the family's own for edits, combo boxes, list boxes,
+// the controls we draw and the grid, the plain one for the rest (Peers.cpp).
+std::unique_ptr<WindowPeer> createControlPeer(TControl& control);
+// The peers of each family.
+std::unique_ptr<WindowPeer> createEditPeer(TControl& edit);     // Edits.cpp
+std::unique_ptr<WindowPeer> createComboPeer(TControl& combo);   // Combos.cpp
+std::unique_ptr<WindowPeer> createListBoxPeer(TControl& list);  // ListBoxes.cpp
+std::unique_ptr<WindowPeer> createDrawnPeer(TControl& control); // Drawn.cpp
 // The string grid with its in-place editor (Grid.cpp).
 std::unique_ptr<WindowPeer> createGridPeer(TControl& grid);
+
+// The window class of ours for a control we draw ourselves; null for a system control (Drawn.cpp).
+const char* ownClassOf(ControlKind kind);
+// The text a window holds.
+std::string textOf(HWND wnd);
+// Paints the label window beside a labelled edit (Edits.cpp).
+LRESULT paintEditLabel(HWND wnd, WindowPeer& peer);
 
 // Messages that a form hands back to the child control they concern (WM_COMMAND, WM_NOTIFY,
 // WM_DRAWITEM, WM_CTLCOLOR...) arrive at the child's peer as kReflected + the message.
