@@ -128,6 +128,9 @@ struct JobModel {
     bool changedSincePull = false;
     // Resumed past the end of its source (a medium or an image that holds less than the point).
     bool pastEnd = false;
+    // The medium its target lies on was taken out while it ran: a copy finished before that
+    // left with the medium.
+    bool targetPulled = false;
 };
 
 struct StoredJob {
@@ -938,6 +941,11 @@ class World : public shell_test::ShellFixture {
             current_->pulled = std::move(held);
             current_->pulledSerial = medium.serial;
         }
+        if (runningJob_ && current_) {
+            const std::string& target =
+                current_->kind == JobKind::Medium ? current_->folder : current_->target.key;
+            if (!current_->target.drive && target.compare(0, 3, root) == 0) current_->targetPulled = true;
+        }
         mediumIn_[letter] = -1;
         for (auto& [l, s] : watchedDrives_.substituted)
             if (s == letter) mediumIn_[l] = -1;
@@ -1087,8 +1095,12 @@ class World : public shell_test::ShellFixture {
     }
 
     void checkComplete(const JobModel& job, const std::map<std::string, std::string>& before) {
-        auto compare = [&](const std::string& what, const std::string& want, const std::optional<std::string>& got) {
-            if (!got) throw Failure("the job ended as complete, but its target " + Quoted(what) + " does not exist");
+        auto compare = [&](const std::string& what, const std::string& want,
+                           const std::optional<std::string>& got) {
+            if (!got && job.targetPulled && LetterOf(what) != 0 && mediumIn_[LetterOf(what)] < 0) return;
+            if (!got)
+                throw Failure("the job ended as complete, but its target " + Quoted(what) +
+                              " does not exist");
             if (*got != want)
                 throw Failure("the job ended as complete, but its target " + Quoted(what) + " is no copy of its source: " +
                               firstDifference(want, *got));
