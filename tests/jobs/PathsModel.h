@@ -96,7 +96,7 @@ inline const std::string RemovableLetters = "AEG";
 // fault that every sequence finds first.
 struct LeaveOut {
     bool move = false, unreadable = false, full = false, media = false, subst = false, longNames = false,
-         relative = false, missing = false, held = false;
+         relative = false, missing = false, held = false, masks = false;
 };
 
 // A name that the current folder completes.
@@ -170,6 +170,7 @@ inline std::vector<Step> Generate(std::uint64_t seed, const LeaveOut& out) {
             const auto likely = next(previous);
             s.kind = likely[static_cast<std::size_t>(pick(static_cast<int>(likely.size())))];
             if (out.move && s.kind == Kind::Move) s.kind = Kind::Start;
+            if (out.media && s.kind == Kind::Swap) s.kind = Kind::ListPage;
         } else {
             int w = pick(total);
             for (auto& k : kinds)
@@ -185,7 +186,7 @@ inline std::vector<Step> Generate(std::uint64_t seed, const LeaveOut& out) {
             s = {s.kind, pick(static_cast<int>(DriveLetters.size())),
                  pick(static_cast<int>(TargetFolders.size())),
                  (out.move ? 0 : pick(3) == 0) |
-                     (pick(2) == 0 ? pick(static_cast<int>(Masks.size())) << 1 : 0)};
+                     (!out.masks && pick(2) == 0 ? pick(static_cast<int>(Masks.size())) << 1 : 0)};
             if (out.relative && Relative(TargetFolders[static_cast<std::size_t>(s.b)])) s.b = 0;
             if (out.subst && (DriveLetters[static_cast<std::size_t>(s.a)] == 'X' || s.b == 4)) s.a = 2, s.b = 0;
             // The program's own folder lies on C:: a whole-medium move of C: (or of X:, which may

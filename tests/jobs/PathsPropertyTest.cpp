@@ -1417,6 +1417,7 @@ LeaveOut leaveOutFromEnvironment() {
     out.relative = s.find("relative") != std::string::npos;
     out.missing = s.find("missing") != std::string::npos;
     out.held = s.find("held") != std::string::npos;
+    out.masks = s.find("masks") != std::string::npos;
     return out;
 }
 
