@@ -214,7 +214,7 @@ class World : public shell_test::ShellFixture {
         const std::pair<std::string, std::size_t> initial[] = {
             {"C:\\data\\big.bin", 3000}, {"C:\\data\\x.bin", 700}, {Long255, 1200},     {Long256Cut, 800},
             {"E:\\e1.bin", 1500},        {"E:\\docs\\e2.txt", 600}, {"E:\\big.bin", 2100}, {"A:\\a1.bin", 900},
-            {"A:\\big.bin", 2600},       {"A:\\c.ima", 1024},
+            {"A:\\big.bin", 2600},       {"A:\\c.ima", 1024},          {"C:\\img\\e.ima", 64 * SectorBytes},
         };
         for (const auto& [path, size] : initial)
             writeFile(path, patterned(size, ++written_));
