@@ -12,8 +12,8 @@ What it checks, for every file:
   - every entry the catalogue lists is non-empty in every language, and its constraints hold
     ("exactly N characters", "trailing blank", "differs from ...", "not shorter than N",
     "one word, no blank");
-  - the menu captions and the welcome title differ from each other (the pages are told apart
-    by the title), and so do the items of each settings list;
+  - the menu captions (of the page table) and the welcome title differ from each other (the
+    pages are told apart by the title), and so do the items of each settings list;
   - the file-mask lists: entry 53 and entries 55 + 155 are well-formed dialog filters with the
     ".ima" mask first and the ".iso" mask second;
   - the generated files are what data/lang/generate.py makes of the sources now.
@@ -55,7 +55,8 @@ MANAGER_LINES = 20
 # Arial 8 point with (tools/wine-fonts.sh): Liberation Sans, 11 pixels to the em.
 ROOM_FONT = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"
 ROOM_PIXELS = 11
-MENU_ENTRIES = [0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 150]
+# The welcome title, told apart from the page titles (the menu captions of the page table).
+WELCOME_TITLE = 0
 # Items of one settings list: a list stores the index of the item equal to its text, so two
 # equal items would store the wrong value.
 LIST_ITEMS = [[17, 18, 19, 20], [24, 25, 26], [21, 22, 23, 198, 199, 200], [194, 195, 196]]
@@ -321,9 +322,19 @@ def check_filters(entries, name, errors):
         errors.append(f"{name}: entries 55 + 155 must form 'text|*.ima|text|*.iso', got {joined!r}")
 
 
-def check_menu(entries, name, errors):
+def menu_entries(code_root, errors):
+    """The entries of the page titles: the welcome title and the captions of the pages' menu
+    buttons, from the page table."""
+    with open(os.path.join(code_root, PAGE_TABLE), encoding="utf-8") as f:
+        captions = re.findall(r'\.menu = \{&F::\w+, "\w+", Lang\((\d+)\)', f.read())
+    if not captions:
+        errors.append(f"the menu captions cannot be read from {PAGE_TABLE}")
+    return [WELCOME_TITLE] + [int(k) for k in captions]
+
+
+def check_menu(entries, name, menu, errors):
     seen = {}
-    for k in MENU_ENTRIES:
+    for k in menu:
         key = entries.get(k, "").upper()
         if key in seen:
             errors.append(f"{name}: entries {seen[key]} and {k} read the same as page titles")
@@ -594,6 +605,7 @@ def check_help(langdir, entries_of, errors, code_root=ROOT):
 def check(langdir, compare_generated=True, catalogue=CATALOGUE, code_root=ROOT):
     errors, notes = [], []
     tables = read_catalogue(catalogue)
+    menu = menu_entries(code_root, errors)
     entries_of = {}
     for kind, langs, first, count in (("lang", MAIN, 0, MAIN_LINES), ("manager", MANAGER, 1, MANAGER_LINES)):
         for ext in langs:
@@ -614,7 +626,7 @@ def check(langdir, compare_generated=True, catalogue=CATALOGUE, code_root=ROOT):
             check_constraints(entries, tables[kind], path, errors, notes, ext)
             if kind == "lang":
                 check_filters(entries, path, errors)
-                check_menu(entries, path, errors)
+                check_menu(entries, path, menu, errors)
                 check_lists(entries, path, errors)
     check_code(code_root, tables, errors)
     check_help(langdir, entries_of, errors, code_root)
@@ -714,6 +726,8 @@ def self_test():
         ("shell/PageTable.cpp", lambda text: text.replace(
             "    {.control = of<&TForm1::Image4>, .left = 400, .top = 169, .hint = Lang(218)},\n", ""),
          "topic UserInterface names the disk icon (Image4), which its page does not show"),
+        ("shell/PageTable.cpp", lambda text: text.replace('"SpeedButton7", Lang(10)', '"SpeedButton7", Lang(9)'),
+         "entries 9 and 9 read the same as page titles"),
         ("shell/PageTable.cpp", lambda text: text.replace('.topic = "Image",', ""),
          'speaks of the ? icon but does not name the page "Disk image"'),
         ("shell/PageTable.cpp", lambda text: text.replace("{of<&F::checkbox6>, Lang(190), 20}",
