@@ -13,6 +13,7 @@
 #include "os/Seam.h"
 #include "os/Security.h"
 #include "shell/Globals.h"
+#include "shell/PageTable.h"
 #include "shell/Settings.h"
 
 #include <exception>
@@ -214,50 +215,11 @@ void TForm1::languagePart() {
     Label3->setAlignment(vcl::taCenter);
     Label3->setCaption(LangTexts[2]);
 
-    // Caption, entry, fitting limit (0: none).
-    struct Caption {
-        vcl::TControl* control;
-        int entry;
-        int limit;
-    };
-    const Caption captions[] = {
-        {SpeedButton1, 3, 0},  {SpeedButton2, 4, 0},   {SpeedButton3, 5, 23},   {SpeedButton4, 6, 0},
-        {SpeedButton8, 7, 23}, {SpeedButton5, 8, 0},   {SpeedButton6, 9, 0},    {SpeedButton7, 10, 24},
-        {SpeedButton9, 11, 0}, {SpeedButton11, 12, 0}, {SpeedButton10, 150, 0},
-    };
-    auto apply = [this](const Caption& c) {
-        c.control->setCaption(LangTexts[c.entry]);
-        if (c.limit) prisposob(c.control, c.limit, LangTexts[c.entry], 8, 7);
-    };
-    for (const auto& c : captions)
-        apply(c);
+    pages::SetCaptions(*this);
     OpenDialog1->setTitle(LangTexts[31]);
     SaveDialog1->setTitle(LangTexts[32]);
-    const Caption more[] = {
-        {CheckBox1, 33, 0},      {CheckBox2, 34, 0},     {CheckBox3, 35, 0},     {checkbox6, 190, 20},
-        {SpeedButton13, 36, 0},  {SpeedButton14, 37, 0}, {SpeedButton15, 38, 0}, {SpeedButton16, 43, 23},
-        {SpeedButton17, 44, 23}, {CheckBox4, 60, 25},    {CheckBox5, 61, 25},
-    };
-    for (const auto& c : more)
-        apply(c);
     FilterComboBox1->setFilter(LangTexts[53]);
-    const Caption buttons[] = {
-        {SpeedButton20, 74, 18},
-        {SpeedButton21, 75, 21},
-        {SpeedButton22, 76, 21},
-        {SpeedButton23, 80, 21},
-    };
-    for (const auto& c : buttons)
-        apply(c);
     CheckListBox1->setHelpKeyword(LangTexts[84]);
-    const Caption rest[] = {
-        {SpeedButton24, 89, 17},  {SpeedButton25, 90, 17},  {SpeedButton26, 91, 17},
-        {SpeedButton27, 92, 24},  {SpeedButton28, 110, 0},  {SpeedButton29, 111, 17},
-        {SpeedButton30, 113, 17}, {SpeedButton31, 136, 22}, {SpeedButton32, 142, 16},
-        {SpeedButton33, 143, 16},
-    };
-    for (const auto& c : rest)
-        apply(c);
     SpinEdit1->setHint(LangTexts[112]);
     setHint(LangTexts[132]);
     i1->setCaption(LangTexts[209]);

@@ -4,11 +4,13 @@
 // variables (shell/Globals.h, engines/). The handlers are spread over several files:
 //   Form1.cpp          creation, language part, paint, window procedure, close and minimise,
 //                      menu lock, prisposob
-//   Form1Design.cpp    the controls as the window is built (places, sizes, fonts, bindings)
+//   Form1Design.cpp    the controls as the window is built (places, sizes, fonts, bindings;
+//                      the menu from the page table)
 //   Chrome.cpp         dragging, logo link, browse icons, folder chooser, format, MP3 settings
 //   Help.cpp           help button, help icon, dropped files
 //   Activation.cpp     FormActivate
-//   Pages*.cpp         the page dispatcher SpeedButton9Click and the page layouts
+//   Pages*.cpp         the page dispatcher SpeedButton9Click and the pages' recognition
+//   PageTable.cpp      the pages: menu buttons, captions, help topics, layouts, bindings
 //   AudioHandlers.cpp  the audio page's handlers
 // Handlers of the copy engines and the audio page are added by their own files.
 #pragma once

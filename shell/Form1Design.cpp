@@ -1,9 +1,10 @@
 // The main window as it is built, before its creation handler runs: every control with its
-// place, size, font and the handlers the window binds itself. The pages move, show and bind the
-// pool controls later.
+// place, size, font and the handlers the window binds itself. The menu comes from the page
+// table, whose pages move, show and bind the pool controls later.
 #include "shell/Form1.h"
 
 #include "engines/Sectors.h"
+#include "shell/PageTable.h"
 
 namespace shell {
 
@@ -43,25 +44,15 @@ void TForm1::buildDesign() {
     font().setName("Arial");
     font().setSize(8);
 
-    // The menu: flat buttons with underlined captions, 125 x 22 at left 2.
-    struct MenuButton {
-        vcl::TSpeedButton* TForm1::*field;
-        const char* name;
-        int top;
-    };
-    const MenuButton menu[] = {
-        {&TForm1::SpeedButton1, "SpeedButton1", 56},    {&TForm1::SpeedButton2, "SpeedButton2", 80},
-        {&TForm1::SpeedButton3, "SpeedButton3", 104},   {&TForm1::SpeedButton4, "SpeedButton4", 128},
-        {&TForm1::SpeedButton8, "SpeedButton8", 152},   {&TForm1::SpeedButton5, "SpeedButton5", 176},
-        {&TForm1::SpeedButton6, "SpeedButton6", 200},   {&TForm1::SpeedButton7, "SpeedButton7", 224},
-        {&TForm1::SpeedButton9, "SpeedButton9", 248},   {&TForm1::SpeedButton11, "SpeedButton11", 272},
-        {&TForm1::SpeedButton10, "SpeedButton10", 296},
-    };
-    for (const auto& m : menu) {
-        auto* b = button(this, m.name, 2, m.top, 125, 22, true);
+    // The menu: flat buttons with underlined captions, 125 x 22 at left 2, 24 apart from the top
+    // down in the order of the page table.
+    int menuTop = 56;
+    for (const pages::MenuButton* entry : pages::Menu()) {
+        auto* b = button(this, entry->name, 2, menuTop, 125, 22, true);
+        menuTop += 24;
         b->font().setStyle({vcl::fsUnderline});
-        this->*m.field = b;
-        if (b != SpeedButton11) b->OnClick = [this](vcl::TObject* s) { SpeedButton9Click(s); };
+        this->*entry->button = b;
+        if (entry != &pages::HelpButton) b->OnClick = [this](vcl::TObject* s) { SpeedButton9Click(s); };
     }
     SpeedButton11->OnClick = [this](vcl::TObject* s) { SpeedButton11Click(s); };
 

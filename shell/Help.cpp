@@ -1,7 +1,8 @@
-// The help button, the help icon's topic of the page on show, and files dropped on the
-// copy-files page.
+// The help button, the help icon's topic of the page on show (the welcome texts' or the page
+// table's), and files dropped on the copy-files page.
 #include "shell/Form1.h"
 #include "shell/Globals.h"
+#include "shell/PageTable.h"
 #include "shell/Settings.h"
 #include "shell/Text.h"
 
@@ -12,24 +13,13 @@ void TForm1::SpeedButton11Click(vcl::TObject*) {
 }
 
 std::vector<std::string> TForm1::helpTopics() {
-    struct Row {
-        const std::string& title;
-        const char* topic;
-    };
-    const Row rows[] = {
-        {LangTexts[0], "Introduction"},        {SpeedButton1->caption(), "EditMenu"},
-        {SpeedButton2->caption(), "HelpMenu"}, {SpeedButton3->caption(), "UserInterface"},
-        {SpeedButton4->caption(), "FinishC"},  {SpeedButton5->caption(), "Damaged"},
-        {SpeedButton6->caption(), "Format"},   {SpeedButton7->caption(), "Edit"},
-        {SpeedButton8->caption(), "Image"},
-    };
     std::vector<std::string> topics;
-    for (const auto& row : rows)
-        if (titleIs(*this, row.title)) topics.push_back(row.topic);
-    if (titleIs(*this, SpeedButton9->caption())) {
-        if (exactlyBold(*SpeedButton35)) topics.push_back("Nastavenia3");
-        if (exactlyBold(*SpeedButton34)) topics.push_back("Nastavenia2");
-        if (exactlyBold(*SpeedButton27)) topics.push_back("Nastavenia");
+    if (titleIs(*this, LangTexts[0])) topics.push_back("Introduction");
+    for (const pages::Page& page : pages::Pages) {
+        if (!titleIs(*this, (this->*page.menu.button)->caption())) continue;
+        if (page.topic) topics.push_back(page.topic);
+        for (const pages::TabTopic& tab : page.tabTopics)
+            if (exactlyBold(*(this->*tab.tab))) topics.push_back(tab.topic);
     }
     return topics;
 }

@@ -330,8 +330,8 @@ void secureDeleteSteps(TForm1& f) {
 }
 
 // ---- The table -------------------------------------------------------------------------------
-// A handler the program does not have yet is bound as none: its control then does nothing,
-// rather than keep the handler another page bound to it.
+// A control a page uses without a handler of its own is bound as none, so that it never keeps the
+// handler another page bound to it.
 
 using F = TForm1;
 
@@ -383,28 +383,120 @@ const Binding SectorsBindings[] = {
     click<&F::SpeedButton31, &F::SpeedButton31Click>,
 };
 
-const Page PageTable[] = {
-    {&F::SpeedButton1, CopyFiles, CopyFilesBindings, copyFilesSteps},
-    {&F::SpeedButton2, AudioCd, AudioBindings, audioSteps},
-    {&F::SpeedButton3, WholeMedium, WholeMediumBindings},
-    {&F::SpeedButton4, FinishCopying, FinishCopyingBindings, finishCopyingSteps},
-    {&F::SpeedButton8, DiskImage, DiskImageBindings, diskImageSteps},
-    {&F::SpeedButton5, DamagedMedia, DamagedMediaBindings, damagedMediaSteps},
-    {&F::SpeedButton6, Format, FormatBindings},
-    {&F::SpeedButton7, Sectors, SectorsBindings, sectorsSteps},
-    {&F::SpeedButton9, SettingsPage, SettingsBindings, settingsSteps},
-    {&F::SpeedButton10, SecureDelete, SecureDeleteBindings, secureDeleteSteps},
+// The settings page opens the topic of its bold tab: MP3, copy, general.
+const TabTopic SettingsTopics[] = {
+    {"Nastavenia3", &F::SpeedButton35},
+    {"Nastavenia2", &F::SpeedButton34},
+    {"Nastavenia", &F::SpeedButton27},
 };
+
+// In the order of the menu. A new page is an entry here with its rows, bindings and steps above,
+// its button's member in Form1.h and its block in tests/pages/layouts.txt. The secure-delete
+// page has its topic in the help's contents; the help icon opens none there.
+const Page PageTable[] = {
+    {.menu = {&F::SpeedButton1, "SpeedButton1", Lang(3)},
+     .topic = "EditMenu",
+     .rows = CopyFiles,
+     .bindings = CopyFilesBindings,
+     .steps = copyFilesSteps},
+    {.menu = {&F::SpeedButton2, "SpeedButton2", Lang(4)},
+     .topic = "HelpMenu",
+     .rows = AudioCd,
+     .bindings = AudioBindings,
+     .steps = audioSteps},
+    {.menu = {&F::SpeedButton3, "SpeedButton3", Lang(5), 23},
+     .topic = "UserInterface",
+     .rows = WholeMedium,
+     .bindings = WholeMediumBindings},
+    {.menu = {&F::SpeedButton4, "SpeedButton4", Lang(6)},
+     .topic = "FinishC",
+     .rows = FinishCopying,
+     .bindings = FinishCopyingBindings,
+     .steps = finishCopyingSteps},
+    {.menu = {&F::SpeedButton8, "SpeedButton8", Lang(7), 23},
+     .topic = "Image",
+     .rows = DiskImage,
+     .bindings = DiskImageBindings,
+     .steps = diskImageSteps},
+    {.menu = {&F::SpeedButton5, "SpeedButton5", Lang(8)},
+     .topic = "Damaged",
+     .rows = DamagedMedia,
+     .bindings = DamagedMediaBindings,
+     .steps = damagedMediaSteps},
+    {.menu = {&F::SpeedButton6, "SpeedButton6", Lang(9)},
+     .topic = "Format",
+     .rows = Format,
+     .bindings = FormatBindings},
+    {.menu = {&F::SpeedButton7, "SpeedButton7", Lang(10), 24},
+     .topic = "Edit",
+     .rows = Sectors,
+     .bindings = SectorsBindings,
+     .steps = sectorsSteps},
+    {.menu = {&F::SpeedButton9, "SpeedButton9", Lang(11)},
+     .tabTopics = SettingsTopics,
+     .rows = SettingsPage,
+     .bindings = SettingsBindings,
+     .steps = settingsSteps},
+    {.menu = {&F::SpeedButton10, "SpeedButton10", Lang(150)},
+     .rows = SecureDelete,
+     .bindings = SecureDeleteBindings,
+     .steps = secureDeleteSteps},
+};
+
+// The help button stands in the menu above the button of the secure-delete page.
+constexpr vcl::TSpeedButton* F::*HelpAbove = &F::SpeedButton10;
+
+// The captions of the pool, by control; a page that shows a control shows this caption unless
+// its rows set another.
+const Caption PoolCaptions[] = {
+    {of<&F::CheckBox1>, Lang(33)},          {of<&F::CheckBox2>, Lang(34)},
+    {of<&F::CheckBox3>, Lang(35)},          {of<&F::checkbox6>, Lang(190), 20},
+    {of<&F::SpeedButton13>, Lang(36)},      {of<&F::SpeedButton14>, Lang(37)},
+    {of<&F::SpeedButton15>, Lang(38)},      {of<&F::SpeedButton16>, Lang(43), 23},
+    {of<&F::SpeedButton17>, Lang(44), 23},  {of<&F::CheckBox4>, Lang(60), 25},
+    {of<&F::CheckBox5>, Lang(61), 25},      {of<&F::SpeedButton20>, Lang(74), 18},
+    {of<&F::SpeedButton21>, Lang(75), 21},  {of<&F::SpeedButton22>, Lang(76), 21},
+    {of<&F::SpeedButton23>, Lang(80), 21},  {of<&F::SpeedButton24>, Lang(89), 17},
+    {of<&F::SpeedButton25>, Lang(90), 17},  {of<&F::SpeedButton26>, Lang(91), 17},
+    {of<&F::SpeedButton27>, Lang(92), 24},  {of<&F::SpeedButton28>, Lang(110)},
+    {of<&F::SpeedButton29>, Lang(111), 17}, {of<&F::SpeedButton30>, Lang(113), 17},
+    {of<&F::SpeedButton31>, Lang(136), 22}, {of<&F::SpeedButton32>, Lang(142), 16},
+    {of<&F::SpeedButton33>, Lang(143), 16},
+};
+
+void setCaption(TForm1& form, vcl::TControl* control, TextFrom text, int fit) {
+    const std::string caption = textOf(text);
+    control->setCaption(caption);
+    if (fit) form.prisposob(control, fit, caption, 8, 7);
+}
 
 } // namespace
 
 const std::span<const Row> ResetRows = Reset;
 const std::span<const Page> Pages = PageTable;
+const std::span<const Caption> Captions = PoolCaptions;
+const MenuButton HelpButton{&F::SpeedButton11, "SpeedButton11", Lang(12)};
 
 const Page* PageOf(TForm1& form, const vcl::TSpeedButton* button) {
     for (const Page& page : Pages)
-        if (form.*page.button == button) return &page;
+        if (form.*page.menu.button == button) return &page;
     return nullptr;
+}
+
+std::vector<const MenuButton*> Menu() {
+    std::vector<const MenuButton*> menu;
+    for (const Page& page : Pages) {
+        if (page.menu.button == HelpAbove) menu.push_back(&HelpButton);
+        menu.push_back(&page.menu);
+    }
+    return menu;
+}
+
+void SetCaptions(TForm1& form) {
+    for (const MenuButton* entry : Menu())
+        setCaption(form, form.*entry->button, entry->caption, entry->fit);
+    for (const Caption& caption : Captions)
+        setCaption(form, caption.control(form), caption.text, caption.fit);
 }
 
 void Apply(TForm1& form, std::span<const Row> rows) {

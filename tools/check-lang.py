@@ -12,22 +12,22 @@ What it checks, for every file:
   - every entry the catalogue lists is non-empty in every language, and its constraints hold
     ("exactly N characters", "trailing blank", "differs from ...", "not shorter than N",
     "one word, no blank");
-  - the menu captions and the welcome title differ from each other (the pages are told apart
-    by the title), and so do the items of each settings list;
+  - the menu captions (of the page table) and the welcome title differ from each other (the
+    pages are told apart by the title), and so do the items of each settings list;
   - the file-mask lists: entry 53 and entries 55 + 155 are well-formed dialog filters with the
     ".ima" mask first and the ".iso" mask second;
   - the generated files are what data/lang/generate.py makes of the sources now.
 What it checks against the program's sources and the help:
   - every entry the code reads is in the catalogue (and so non-empty in every language above);
     an entry is read where the code names it: LangTexts[N], LangTexts.at(N), Lang(N) in the
-    page table, a caption row {ControlN, N, limit}, langItems({N, ...}), a constant of a text namespace (`namespace text`, `namespace Lang`), a constant
+    page table (its rows and captions), langItems({N, ...}), a constant of a text namespace (`namespace text`, `namespace Lang`), a constant
     named ...Text, a constant used as LangTexts[NAME] or LangTexts[NAME + K];
   - the help beside the language files (LANGDIR/../help/N.hlp): every text a topic puts in
     quotation marks („...“, “...”, "...", «...») is a caption of that language's files (an
     entry, without a closing colon or "...", or a prefix entry followed by its value), and each
     topic names the captions of its page's buttons and states (HELP_CAPTIONS) that way;
-  - the help against the pages as the code lays them out (shell/PageTable.cpp, shell/Help.cpp,
-    shell/Form1.cpp): a page's topic names the browse icons its page shows and no other, and the
+  - the help against the pages as the code lays them out (shell/PageTable.cpp, which holds each
+    page's rows, help topic and menu caption and the pool's captions): a page's topic names the browse icons its page shows and no other, and the
     captions of its page's option boxes; an option box is spoken of only in the list item that
     describes it; a text that speaks of the ? icon (an entry or a paragraph of the help) names
     the pages the icon opens no topic on.
@@ -55,7 +55,8 @@ MANAGER_LINES = 20
 # Arial 8 point with (tools/wine-fonts.sh): Liberation Sans, 11 pixels to the em.
 ROOM_FONT = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"
 ROOM_PIXELS = 11
-MENU_ENTRIES = [0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 150]
+# The welcome title, told apart from the page titles (the menu captions of the page table).
+WELCOME_TITLE = 0
 # Items of one settings list: a list stores the index of the item equal to its text, so two
 # equal items would store the wrong value.
 LIST_ITEMS = [[17, 18, 19, 20], [24, 25, 26], [21, 22, 23, 198, 199, 200], [194, 195, 196]]
@@ -87,11 +88,9 @@ HELP_CAPTIONS = {
 SAYS = {
     "tick": {"svk": "začiark", "cze": "zaškrt", "eng": "tick", "spa": "marc", "ger": "kreuz", "fra": "coch"},
 }
-# What the help checks read from the program's code: the page table, the help icon's topics and
-# the captions' entries.
+# What the help checks read from the program's code: the page table, with each page's rows, help
+# topic and menu caption, and the captions of the pool's controls.
 PAGE_TABLE = os.path.join("shell", "PageTable.cpp")
-HELP_ICON = os.path.join("shell", "Help.cpp")
-CAPTION_ROWS = os.path.join("shell", "Form1.cpp")
 # A page the help icon opens no topic on still has its topic, reached from the contents.
 TOPIC_WITHOUT_ICON = {"SpeedButton10": "SecureDelete"}
 # The two browse icons as the help names them, by their pictures (open.bmp, a folder; save.bmp,
@@ -323,9 +322,19 @@ def check_filters(entries, name, errors):
         errors.append(f"{name}: entries 55 + 155 must form 'text|*.ima|text|*.iso', got {joined!r}")
 
 
-def check_menu(entries, name, errors):
+def menu_entries(code_root, errors):
+    """The entries of the page titles: the welcome title and the captions of the pages' menu
+    buttons, from the page table."""
+    with open(os.path.join(code_root, PAGE_TABLE), encoding="utf-8") as f:
+        captions = re.findall(r'\.menu = \{&F::\w+, "\w+", Lang\((\d+)\)', f.read())
+    if not captions:
+        errors.append(f"the menu captions cannot be read from {PAGE_TABLE}")
+    return [WELCOME_TITLE] + [int(k) for k in captions]
+
+
+def check_menu(entries, name, menu, errors):
     seen = {}
-    for k in MENU_ENTRIES:
+    for k in menu:
         key = entries.get(k, "").upper()
         if key in seen:
             errors.append(f"{name}: entries {seen[key]} and {k} read the same as page titles")
@@ -362,8 +371,7 @@ def code_files(root):
 def code_entries(root):
     """{kind: {entry: 'file:line'}}: the entries the code names, by the forms the code uses."""
     found = {"lang": {}, "manager": {}}
-    literal = re.compile(r"LangTexts(?:\[|\.at\()\s*(\d+)\s*[\])]|\bLang\((\d+)\)"
-                         r"|\{\s*(?:SpeedButton|CheckBox|checkbox)\d+,\s*(\d+),\s*\d+\s*\}")
+    literal = re.compile(r"LangTexts(?:\[|\.at\()\s*(\d+)\s*[\])]|\bLang\((\d+)\)")
     items = re.compile(r"langItems\(\{([\d,\s]+)\}\)")
     constant = re.compile(r"\b(\w+)\s*=\s*(\d+)\b")
     declared = re.compile(r"\bconst(?:expr)?\s+(?:int|std::size_t|unsigned)\s+([^;]*);")
@@ -460,7 +468,7 @@ def read_pages(code_root, errors):
         with open(os.path.join(code_root, rel), encoding="utf-8") as f:
             return f.read()
 
-    table, icon, captions = source(PAGE_TABLE), source(HELP_ICON), source(CAPTION_ROWS)
+    table = source(PAGE_TABLE)
     shown = {}
     for m in re.finditer(r"const Row (\w+)\[\] = \{(.*?)\n\};", table, re.S):
         controls = set()
@@ -470,20 +478,31 @@ def read_pages(code_root, errors):
                 controls.add(name)
         shown[m.group(1)] = controls
     m = re.search(r"const Page PageTable\[\] = \{(.*?)\n\};", table, re.S)
-    pages = re.findall(r"\{&F::(\w+), (\w+)", m.group(1)) if m else []
-    topics = dict(re.findall(r"\{(\w+)->caption\(\), \"(\w+)\"\}", icon))
-    with_topics = set(topics) | set(re.findall(r"titleIs\(\*this, (\w+)->caption\(\)\)", icon))
-    entry_of = {name: int(k) for name, k in re.findall(r"\{(\w+), (\d+), \d+\}", captions)}
+    pages, topics, with_topics, entry_of = [], {}, set(), {}
+    for page in (m.group(1).split("{.menu = {&F::")[1:] if m else []):
+        button = re.match(r"\w+", page).group(0)
+        rows = re.search(r"\.rows = (\w+)", page)
+        pages.append((button, rows.group(1) if rows else None))
+        topic = re.search(r'\.topic = "(\w+)"', page)
+        if topic:
+            topics[button] = topic.group(1)
+        if topic or ".tabTopics = " in page:
+            with_topics.add(button)
+        caption = re.match(r'\w+, "\w+", Lang\((\d+)\)', page)
+        if caption:
+            entry_of[button] = int(caption.group(1))
+    m = re.search(r"const Caption PoolCaptions\[\] = \{(.*?)\n\};", table, re.S)
+    entry_of.update((name, int(k)) for name, k in re.findall(r"of<&F::(\w+)>, Lang\((\d+)\)", m.group(1) if m else ""))
     boxes = {name: k for name, k in entry_of.items() if name.lower().startswith("checkbox")}
     if not pages or not topics or not boxes:
-        errors.append(f"the pages cannot be read from {PAGE_TABLE}, {HELP_ICON} and {CAPTION_ROWS}")
+        errors.append(f"the pages cannot be read from {PAGE_TABLE}")
         return {}, set(), []
     layout, without = {}, []
     for button, rows in pages:
         topic = topics.get(button) or TOPIC_WITHOUT_ICON.get(button)
         if button not in with_topics:
             if button not in entry_of:
-                errors.append(f"{CAPTION_ROWS}: no caption entry for the menu button {button}")
+                errors.append(f"{PAGE_TABLE}: no caption entry for the menu button {button}")
             else:
                 without.append(entry_of[button])
         if topic and rows in shown:
@@ -586,6 +605,7 @@ def check_help(langdir, entries_of, errors, code_root=ROOT):
 def check(langdir, compare_generated=True, catalogue=CATALOGUE, code_root=ROOT):
     errors, notes = [], []
     tables = read_catalogue(catalogue)
+    menu = menu_entries(code_root, errors)
     entries_of = {}
     for kind, langs, first, count in (("lang", MAIN, 0, MAIN_LINES), ("manager", MANAGER, 1, MANAGER_LINES)):
         for ext in langs:
@@ -606,7 +626,7 @@ def check(langdir, compare_generated=True, catalogue=CATALOGUE, code_root=ROOT):
             check_constraints(entries, tables[kind], path, errors, notes, ext)
             if kind == "lang":
                 check_filters(entries, path, errors)
-                check_menu(entries, path, errors)
+                check_menu(entries, path, menu, errors)
                 check_lists(entries, path, errors)
     check_code(code_root, tables, errors)
     check_help(langdir, entries_of, errors, code_root)
@@ -706,9 +726,12 @@ def self_test():
         ("shell/PageTable.cpp", lambda text: text.replace(
             "    {.control = of<&TForm1::Image4>, .left = 400, .top = 169, .hint = Lang(218)},\n", ""),
          "topic UserInterface names the disk icon (Image4), which its page does not show"),
-        ("shell/Help.cpp", lambda text: text.replace('{SpeedButton8->caption(), "Image"},', ""),
+        ("shell/PageTable.cpp", lambda text: text.replace('"SpeedButton7", Lang(10)', '"SpeedButton7", Lang(9)'),
+         "entries 9 and 9 read the same as page titles"),
+        ("shell/PageTable.cpp", lambda text: text.replace('.topic = "Image",', ""),
          'speaks of the ? icon but does not name the page "Disk image"'),
-        ("shell/Form1.cpp", lambda text: text.replace("{checkbox6, 190, 20}", "{checkbox6, 35, 20}"),
+        ("shell/PageTable.cpp", lambda text: text.replace("{of<&F::checkbox6>, Lang(190), 20}",
+                                                          "{of<&F::checkbox6>, Lang(35), 20}"),
          "topic Image does not name its page's option box 35"),
     ]
     failed = 0

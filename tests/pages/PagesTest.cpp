@@ -1,42 +1,97 @@
-// The page dispatcher: every page against its table, the title, the reset between pages, the
-// recognition of the page on show and the refusal on Windows 95/98/ME.
-#include "PageTables.h"
+// The page dispatcher: every page against the layout the window must show (layouts.txt), the
+// title, the reset between pages, the recognition of the page on show and the refusal on
+// Windows 95/98/ME.
 #include "PagesFixture.h"
 
 #include "shell/PageTable.h"
 #include "shell/Pages.h"
 #include "shell/Text.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <stdexcept>
+
 using namespace pages_test;
+using ::testing::UnorderedElementsAreArray;
+
+namespace shell::pages {
+void PrintTo(const Page& page, std::ostream* out) {
+    *out << page.menu.name;
+}
+} // namespace shell::pages
 
 namespace {
 
-std::string expectedText(const ExpectedText& t) {
-    return t.kind == ExpectedText::Lang ? langText(t.lang) : t.literal;
+// The layouts of layouts.txt: its blocks in their order, each with its lines.
+struct Layouts {
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<std::string>> lines;
+};
+
+const Layouts& layouts() {
+    static const Layouts read = [] {
+        Layouts l;
+        std::ifstream in(VELMORA_PAGE_LAYOUTS);
+        if (!in) throw std::runtime_error("cannot read " VELMORA_PAGE_LAYOUTS);
+        std::string line, block;
+        while (std::getline(in, line)) {
+            if (line.empty() || line.front() == '#') continue;
+            if (line.front() == '[' && line.back() == ']') {
+                block = line.substr(1, line.size() - 2);
+                l.order.push_back(block);
+                l.lines[block];
+            } else {
+                l.lines[block].push_back(line);
+            }
+        }
+        return l;
+    }();
+    return read;
 }
 
-vcl::TSpeedButton* menuButton(shell::TForm1& f, const std::string& name) {
-    return dynamic_cast<vcl::TSpeedButton*>(f.findControl(name));
+// The controls the window must show in a block of layouts.txt, with those it shows everywhere.
+std::vector<std::string> expectedShown(const std::string& block) {
+    std::vector<std::string> lines = layouts().lines.at("every page");
+    const auto& own = layouts().lines.at(block);
+    lines.insert(lines.end(), own.begin(), own.end());
+    return lines;
 }
 
-// What a person sees of the work area: every pool control's visibility, place, text and hint,
-// and the title.
-std::vector<std::string> snapshot(shell::TForm1& f) {
+std::string placeOf(const vcl::TControl& c) {
+    return std::to_string(c.left()) + "," + std::to_string(c.top());
+}
+std::string sizeOf(const vcl::TControl& c) {
+    return std::to_string(c.width()) + "x" + std::to_string(c.height());
+}
+
+// What a person sees of the window, one line per control shown, as layouts.txt writes it.
+std::vector<std::string> shownControls(shell::TForm1& f) {
     std::vector<std::string> lines;
-    std::vector<std::string> names = Pool;
-    names.push_back("Label1");
-    for (const auto& name : names) {
-        vcl::TControl* c = f.findControl(name);
-        lines.push_back(name + (c->visible() ? " shown " : " hidden ") + std::to_string(c->left()) + "," +
-                        std::to_string(c->top()) + " " + std::to_string(c->width()) + "x" +
-                        std::to_string(c->height()) + " '" + c->caption() + "' hint '" + c->hint() + "'");
+    for (vcl::TControl* c : f.controls()) {
+        if (!c->visible()) continue;
+        auto* label = dynamic_cast<vcl::TLabel*>(c);
+        std::string line = c->name() + " " + placeOf(*c) + " " +
+                           (label && label->autoSize() ? "auto" : sizeOf(*c)) + " '" + c->caption() + "'";
+        if (!c->hint().empty()) line += " hint '" + c->hint() + "'";
+        lines.push_back(line);
     }
     return lines;
 }
 
-class EveryPage : public PagesFixture, public ::testing::WithParamInterface<PageTable> {};
+// Every control of the window, shown or hidden, with its place, size, text and hint.
+std::vector<std::string> snapshot(shell::TForm1& f) {
+    std::vector<std::string> lines;
+    for (vcl::TControl* c : f.controls())
+        lines.push_back(c->name() + (c->visible() ? " shown " : " hidden ") + placeOf(*c) + " " + sizeOf(*c) +
+                        " '" + c->caption() + "' hint '" + c->hint() + "'");
+    return lines;
+}
+
+class EveryPage : public PagesFixture, public ::testing::WithParamInterface<shell::pages::Page> {};
 
 } // namespace
 
@@ -44,65 +99,35 @@ TEST_F(PagesFixture, BeforeTheFirstDispatchOnlyTheWelcomeTextsShow) {
     EXPECT_EQ(form->Label1->caption(), langText(0));
     EXPECT_EQ(form->Label2->caption(), langText(1));
     EXPECT_EQ(form->Label3->caption(), langText(2));
-    for (const auto& name : Pool)
-        EXPECT_EQ(control(name).visible(), name == "Label2" || name == "Label3") << name;
+    EXPECT_THAT(shownControls(*form), UnorderedElementsAreArray(expectedShown("welcome")));
     EXPECT_TRUE(shell::IsWelcomePage(*form));
 }
 
-TEST_P(EveryPage, LaysOutItsControlsAndHidesTheRestOfThePool) {
-    const PageTable& page = GetParam();
-    auto* button = menuButton(*form, page.button);
-    ASSERT_NE(button, nullptr) << page.button;
-    open(button);
+TEST_P(EveryPage, ShowsItsLayoutAndHidesEveryOtherControl) {
+    const shell::pages::Page& page = GetParam();
+    open(form->*page.menu.button);
     EXPECT_TRUE(backend.unexpected().empty());
-
-    EXPECT_TRUE(form->Label1->visible());
-    EXPECT_EQ(form->Label1->caption(), shell::PageTitle(button->caption()));
     EXPECT_EQ(form->Label1->alignment(), vcl::taLeftJustify);
-    EXPECT_EQ((std::vector{form->Label1->left(), form->Label1->top(), form->Label1->width(),
-                           form->Label1->height()}),
-              (std::vector{155, 70, 313, 22}));
-
-    for (const auto& name : Pool) {
-        vcl::TControl& c = control(name);
-        auto row = std::find_if(page.visible.begin(), page.visible.end(),
-                                [&](const Expected& e) { return e.control == name; });
-        if (row == page.visible.end()) {
-            EXPECT_FALSE(c.visible()) << name << " should be hidden on " << page.button;
-            continue;
-        }
-        EXPECT_TRUE(c.visible()) << name << " should show on " << page.button;
-        EXPECT_EQ(c.left(), row->left) << name;
-        EXPECT_EQ(c.top(), row->top) << name;
-        if (row->width != Any) {
-            EXPECT_EQ(c.width(), row->width) << name;
-        }
-        if (row->height != Any) {
-            EXPECT_EQ(c.height(), row->height) << name;
-        }
-        if (row->text.kind != ExpectedText::Unchecked) {
-            EXPECT_EQ(c.caption(), expectedText(row->text)) << name;
-        }
-        if (row->hint.kind != ExpectedText::Unchecked) {
-            EXPECT_EQ(c.hint(), expectedText(row->hint)) << name;
-        }
-    }
+    EXPECT_THAT(shownControls(*form), UnorderedElementsAreArray(expectedShown(page.menu.name)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Dispatcher, EveryPage, ::testing::ValuesIn(Pages),
-                         [](const auto& info) { return info.param.button; });
+INSTANTIATE_TEST_SUITE_P(Dispatcher, EveryPage,
+                         ::testing::ValuesIn(shell::pages::Pages.begin(), shell::pages::Pages.end()),
+                         [](const auto& info) { return std::string(info.param.menu.name); });
 
-// The window's page table and the expectations name the same ten buttons in the menu's order,
-// and a click on each runs that page of the table.
+// The window's page table and the layouts name the same ten buttons in the menu's order, each
+// page by its button's name, and a click on each runs that page of the table.
 TEST_F(PagesFixture, ThePageTableHoldsEveryMenuButtonOnceInTheMenusOrder) {
     std::vector<std::string> table, expected;
-    for (const auto& page : shell::pages::Pages)
-        table.push_back((form->*page.button)->name());
-    for (const auto& page : Pages)
-        expected.push_back(page.button);
+    for (const auto& page : shell::pages::Pages) {
+        table.push_back((form->*page.menu.button)->name());
+        EXPECT_EQ(page.menu.name, table.back());
+    }
+    for (const auto& block : layouts().order)
+        if (block != "every page" && block != "welcome") expected.push_back(block);
     EXPECT_EQ(table, expected);
     for (const auto& page : shell::pages::Pages)
-        EXPECT_EQ(shell::pages::PageOf(*form, form->*page.button), &page);
+        EXPECT_EQ(shell::pages::PageOf(*form, form->*page.menu.button), &page);
     EXPECT_EQ(shell::pages::PageOf(*form, form->SpeedButton11), nullptr); // help is no page
 }
 
