@@ -7,7 +7,8 @@
 #
 # Environment: BUILD_DIR (default build), JOBS_FUZZ_LEAVE_OUT (a list of move, unreadable,
 # full, media, subst, long, relative, missing (sources always exist), held (a stopped worker is
-# let go at once), masks (the whole-medium page lists every file with one pattern): kinds of step
+# let go at once), masks (the whole-medium page lists every file with one pattern), busy (media
+# come and go only while no job runs): kinds of step
 # left out, to look past a fault that every
 # run finds first), JOBS (default 3: how many hunts run side by side).
 set -euo pipefail

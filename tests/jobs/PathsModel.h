@@ -96,7 +96,8 @@ inline const std::string RemovableLetters = "AEG";
 // fault that every sequence finds first.
 struct LeaveOut {
     bool move = false, unreadable = false, full = false, media = false, subst = false, longNames = false,
-         relative = false, missing = false, held = false, masks = false;
+         relative = false, missing = false, held = false, masks = false,
+         busy = false;
 };
 
 // A name that the current folder completes.

@@ -779,6 +779,9 @@ class World : public shell_test::ShellFixture {
     // ---- the world ------------------------------------------------------------------------------
 
     void world(const Step& s) {
+        // JOBS_FUZZ_LEAVE_OUT=busy: media come and go only while no worker runs.
+        const bool mediaStep = s.kind == Kind::Pull || s.kind == Kind::Plug || s.kind == Kind::Swap || s.kind == Kind::Reletter;
+        if (out_.busy && mediaStep && vcl::runningWorkers() > 0) return;
         switch (s.kind) {
         case Kind::CreateFile: {
             const std::string key = keyOf(FileNames[static_cast<std::size_t>(s.a)]);
@@ -1418,6 +1421,7 @@ LeaveOut leaveOutFromEnvironment() {
     out.missing = s.find("missing") != std::string::npos;
     out.held = s.find("held") != std::string::npos;
     out.masks = s.find("masks") != std::string::npos;
+    out.busy = s.find("busy") != std::string::npos;
     return out;
 }
 
