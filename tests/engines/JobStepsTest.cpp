@@ -194,25 +194,20 @@ TEST_F(JobStepsTest, TheGaugeIsQueuedOnlyWhenItsPercentageChanges) {
 
 TEST_F(JobStepsTest, AStopAtAnyStepEndsTheStepsThereAndPublishesThePointItReached) {
     constexpr std::uint64_t length = 5, size = 20;
-    for (bool alsoPaused : {false, true})
-        for (std::size_t k = 0; k < size / length; ++k) {
-            SCOPED_TRACE("stop at step " + std::to_string(k) + (alsoPaused ? ", paused too" : ""));
-            running();
-            const LoopEnd end = runHere(0, size, length, [&](std::size_t at, std::uint64_t, std::uint64_t count) {
-                if (at == k) {
-                    pressStop();
-                    // The stop wins over pause: a paused job can always be stopped.
-                    if (alsoPaused) jobs.pauseOrContinue();
-                }
-                return StepOutcome::advanced(count);
-            });
-            // Also at the last step: a stop that came while it ran is a stop, not a finished job.
-            EXPECT_EQ(nameOf(end), std::string("Stopped"));
-            EXPECT_EQ(calls.size(), k + 1);
-            EXPECT_EQ(position, (k + 1) * length);
-            EXPECT_EQ(job.Position, (k + 1) * length);
-            EXPECT_EQ(jobs.publishedPosition(), (k + 1) * length);
-        }
+    for (std::size_t k = 0; k < size / length; ++k) {
+        SCOPED_TRACE("stop at step " + std::to_string(k));
+        running();
+        const LoopEnd end = runHere(0, size, length, [&](std::size_t at, std::uint64_t, std::uint64_t count) {
+            if (at == k) pressStop();
+            return StepOutcome::advanced(count);
+        });
+        // Also at the last step: a stop that came while it ran is a stop, not a finished job.
+        EXPECT_EQ(nameOf(end), std::string("Stopped"));
+        EXPECT_EQ(calls.size(), k + 1);
+        EXPECT_EQ(position, (k + 1) * length);
+        EXPECT_EQ(job.Position, (k + 1) * length);
+        EXPECT_EQ(jobs.publishedPosition(), (k + 1) * length);
+    }
 }
 
 TEST_F(JobStepsTest, AStopBeforeTheFirstStepDoesNoStep) {
@@ -227,6 +222,7 @@ TEST_F(JobStepsTest, AStopBeforeTheFirstStepDoesNoStep) {
 // The steps on a worker, as the workers run them; the step presses pause (on the main thread,
 // as the button does) at step k. While paused, the idle box is ticked: its switch, applied
 // between steps, shows the worker tested its flags again after the pause, and no step ran.
+// Then continue, or stop, which wins over pause: a paused job can always be stopped.
 TEST_F(JobStepsTest, APauseAtAnyStepHoldsTheWorkUntilContinueOrStop) {
     constexpr std::uint64_t length = 5, size = 20;
     constexpr std::size_t steps = size / length;
