@@ -333,8 +333,8 @@ namespace {
 // os::InOutError; `position` and the job's Position then hold the point reached. `filled` is set
 // when a filler block went into the target. `medium` is the root of the source's drive as the
 // job's start found it.
-LoopEnd copyBlocks(JobSteps& steps, TCopyJob& job, os::File& source, os::File& target, std::uint64_t& position,
-                   std::uint64_t size, bool& filled, const Anchor& medium) {
+LoopEnd copyBlocks(JobSteps& steps, TCopyJob& job, os::File& source, os::File& target,
+                   std::uint64_t& position, std::uint64_t size, bool& filled, const Anchor& medium) {
     auto& buffer = app::ReadBuffer;
     const std::size_t block = buffer.size();
     const auto& filler = app::Settings[0] == 3 ? app::PatternBlock : app::ZeroBlock;

@@ -19,7 +19,8 @@ bool JobSteps::stopRequested() const {
     return jobs_.flags().stopRequested();
 }
 
-LoopEnd JobSteps::run(TCopyJob& job, std::uint64_t& position, std::uint64_t size, std::uint64_t length, const Step& step) {
+LoopEnd JobSteps::run(TCopyJob& job, std::uint64_t& position, std::uint64_t size, std::uint64_t length,
+                      const Step& step) {
     const JobFlags& flags = jobs_.flags();
     int shown = -1;
     while (position < size) {

@@ -39,7 +39,8 @@ class StepOutcome {
     const std::optional<LoopEnd>& end() const { return end_; }
 
   private:
-    StepOutcome(std::uint64_t by, bool whole, std::optional<LoopEnd> end) : by_(by), whole_(whole), end_(end) {}
+    StepOutcome(std::uint64_t by, bool whole, std::optional<LoopEnd> end)
+        : by_(by), whole_(whole), end_(end) {}
     std::uint64_t by_;
     bool whole_;
     std::optional<LoopEnd> end_;
@@ -62,7 +63,8 @@ class JobSteps {
     // 4 GiB) and the point is published; the gauge is queued when its percentage changed. A step
     // that throws leaves both at the point reached before it. A stop that came during the last
     // step is a stop.
-    LoopEnd run(TCopyJob& job, std::uint64_t& position, std::uint64_t size, std::uint64_t length, const Step& step);
+    LoopEnd run(TCopyJob& job, std::uint64_t& position, std::uint64_t size, std::uint64_t length,
+                const Step& step);
 
     // The stop request, for what a worker does between its runs of steps (the next file of a
     // whole medium is not begun after a stop).

@@ -41,18 +41,24 @@ using Call = std::pair<std::uint64_t, std::uint64_t>; // a step's position and c
 
 const char* nameOf(LoopEnd end) {
     switch (end) {
-    case LoopEnd::Complete: return "Complete";
-    case LoopEnd::Stopped: return "Stopped";
-    case LoopEnd::Shortened: return "Shortened";
-    case LoopEnd::Pulled: return "Pulled";
-    case LoopEnd::CannotGoOn: return "CannotGoOn";
+    case LoopEnd::Complete:
+        return "Complete";
+    case LoopEnd::Stopped:
+        return "Stopped";
+    case LoopEnd::Shortened:
+        return "Shortened";
+    case LoopEnd::Pulled:
+        return "Pulled";
+    case LoopEnd::CannotGoOn:
+        return "CannotGoOn";
     }
     return "?";
 }
 
 // The pause button's two captions, which the pause state is read from, for the fixture's time.
 struct PauseTexts {
-    std::string pause = app::LangTexts[engines::text::Pause], resume = app::LangTexts[engines::text::Continue];
+    std::string pause = app::LangTexts[engines::text::Pause],
+                resume = app::LangTexts[engines::text::Continue];
     PauseTexts() {
         app::LangTexts[engines::text::Pause] = "Pause";
         app::LangTexts[engines::text::Continue] = "Continue";
@@ -66,7 +72,8 @@ struct PauseTexts {
 class JobStepsTest : public ::testing::Test {
   protected:
     JobStepsTest() {
-        gaugeWatch = window.gauge->watch([this](vcl::Property) { shown.push_back(window.gauge->progress()); });
+        gaugeWatch =
+            window.gauge->watch([this](vcl::Property) { shown.push_back(window.gauge->progress()); });
         running();
     }
     ~JobStepsTest() override {
@@ -166,10 +173,11 @@ TEST_F(JobStepsTest, StepsGoFromThePositionToTheSizeAndTheGaugeFollows) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         running();
-        const LoopEnd end = runHere(c.from, c.size, c.length, [&](std::size_t, std::uint64_t, std::uint64_t count) {
-            if (c.advance == Whole) return StepOutcome::wholeStep();
-            return StepOutcome::advanced(c.advance == ByLength ? c.length : count);
-        });
+        const LoopEnd end =
+            runHere(c.from, c.size, c.length, [&](std::size_t, std::uint64_t, std::uint64_t count) {
+                if (c.advance == Whole) return StepOutcome::wholeStep();
+                return StepOutcome::advanced(c.advance == ByLength ? c.length : count);
+            });
         EXPECT_EQ(nameOf(end), std::string("Complete"));
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(position, c.end);
@@ -228,7 +236,8 @@ TEST_F(JobStepsTest, APauseAtAnyStepHoldsTheWorkUntilContinueOrStop) {
     constexpr std::size_t steps = size / length;
     for (bool thenStop : {false, true})
         for (std::size_t k = 0; k < steps; ++k) {
-            SCOPED_TRACE("pause at step " + std::to_string(k) + (thenStop ? ", then stop" : ", then continue"));
+            SCOPED_TRACE("pause at step " + std::to_string(k) +
+                         (thenStop ? ", then stop" : ", then continue"));
             running();
             const std::size_t prioritiesBefore = power.priorityCalls().size();
             std::mutex mutex;
@@ -283,12 +292,13 @@ TEST_F(JobStepsTest, AStepThatEndsTheJobEndsItWhereThatStepBegan) {
                 SCOPED_TRACE(std::string(nameOf(how)) + " at step " + std::to_string(k) +
                              (alsoStop ? ", stop pressed in it" : ""));
                 running();
-                const LoopEnd end = runHere(0, size, length, [&](std::size_t at, std::uint64_t, std::uint64_t count) {
-                    if (at != k) return StepOutcome::advanced(count);
-                    // What the step met is what the job ends with, even when a stop came too.
-                    if (alsoStop) pressStop();
-                    return StepOutcome::ends(how);
-                });
+                const LoopEnd end =
+                    runHere(0, size, length, [&](std::size_t at, std::uint64_t, std::uint64_t count) {
+                        if (at != k) return StepOutcome::advanced(count);
+                        // What the step met is what the job ends with, even when a stop came too.
+                        if (alsoStop) pressStop();
+                        return StepOutcome::ends(how);
+                    });
                 EXPECT_EQ(nameOf(end), std::string(nameOf(how)));
                 EXPECT_EQ(calls.size(), k + 1);
                 EXPECT_EQ(position, k * length);
@@ -345,7 +355,8 @@ TEST_F(JobStepsTest, TheIdleBoxIsAppliedBeforeTheNextStepWhenItChanges) {
                           }),
                   LoopEnd::Complete);
         const auto all = power.priorityCalls();
-        EXPECT_EQ(std::vector<std::uint32_t>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), c.applied);
+        EXPECT_EQ(std::vector<std::uint32_t>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+                  c.applied);
         EXPECT_EQ(appliedBeforeStep, c.appliedBeforeStep);
         vcl::runPostedCalls();
     }
