@@ -9,7 +9,6 @@
 #include "os/Clock.h"
 #include "os/FileNames.h"
 #include "os/Files.h"
-#include "os/Power.h"
 #include "os/Seam.h"
 #include "os/Volumes.h"
 #include "vcl/Application.h"
@@ -289,9 +288,7 @@ void CopyJobs::startFile(bool resume) {
     CopyJob.Source = from.path;
     CopyJob.Target = to.path;
 
-    window_.start->setEnabled(false);
-    window_.pause->setEnabled(true);
-    window_.lockMenu();
+    showRunning();
 
     app::resetEX(from.path);
     {
@@ -302,8 +299,7 @@ void CopyJobs::startFile(bool resume) {
                                  FormatMegabytes(size, os::get<os::Clock>().decimalSeparator()) + " Mb");
     CopyJob.Size = static_cast<std::uint32_t>(size);
 
-    ClearMarker();
-    window_.watcher->setEnabled(true);
+    watchForEnd();
     if (CopyJob.Position == 0) {
         double now = os::get<os::Clock>().now();
         CopyJob.StartDate = std::floor(now);
@@ -313,68 +309,62 @@ void CopyJobs::startFile(bool resume) {
 }
 
 void CopyJobs::enterStartState() {
+    showRunning();
+    watchForEnd();
+}
+
+void CopyJobs::showRunning() {
     window_.start->setEnabled(false);
     window_.pause->setEnabled(true);
     window_.lockMenu();
+}
+
+void CopyJobs::watchForEnd() {
     ClearMarker();
     window_.watcher->setEnabled(true);
 }
 
-// ---- the block loop ------------------------------------------------------------------------
+// ---- the blocks of a copy ------------------------------------------------------------------
 
-CopyJobs::LoopEnd CopyJobs::copyBlocks(os::File& source, os::File& target, std::uint64_t& position,
-                                       std::uint64_t size, bool& applied, bool& filled, const Anchor& medium) {
+namespace {
+
+// A copy's blocks under the protocol: one block read at the source's position, a filler block
+// (the whole block) for an unreadable one, with the error marker set. Writes to the target throw
+// os::InOutError; `position` and the job's Position then hold the point reached. `filled` is set
+// when a filler block went into the target. `medium` is the root of the source's drive as the
+// job's start found it.
+LoopEnd copyBlocks(JobSteps& steps, TCopyJob& job, os::File& source, os::File& target,
+                   std::uint64_t& position, std::uint64_t size, bool& filled, const Anchor& medium) {
     auto& buffer = app::ReadBuffer;
     const std::size_t block = buffer.size();
     const auto& filler = app::Settings[0] == 3 ? app::PatternBlock : app::ZeroBlock;
     const auto fillerBytes = std::as_bytes(std::span(filler.data(), block));
-    int shown = -1;
-    while (position < size) {
-        // The stop request wins over pause, so a paused job can always be stopped.
-        if (flags_.stopRequested()) return LoopEnd::Stopped;
-        bool ticked = flags_.idleTicked();
-        if (ticked != applied) {
-            os::get<os::Power>().setPriorityClass(ticked ? os::priority::Idle : os::priority::Normal);
-            applied = ticked;
-        }
-        if (flags_.paused()) {
-            // A paused job does no input or output; the short rest keeps it off the processor.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            continue;
-        }
-        source.seek(position);
-        // Only what the job's size still holds is read: bytes a growing source has gained since
-        // the start are no part of this copy.
-        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(block, size - position));
-        auto read = source.tryRead(bytesOf(buffer, want));
-        std::size_t n;
+    // Only what the job's size still holds is read (`want`): bytes a growing source has gained
+    // since the start are no part of this copy.
+    return steps.run(job, position, size, block, [&](std::uint64_t at, std::uint64_t want) {
+        source.seek(at);
+        auto read = source.tryRead(bytesOf(buffer, static_cast<std::size_t>(want)));
         // A medium pulled (or changed) under the job gives failed reads that are no damage of
         // it: the job stops there instead of filling the rest of the source with filler.
-        if (!read && !StillThere(medium)) return LoopEnd::Pulled;
+        if (!read && !StillThere(medium)) return StepOutcome::ends(LoopEnd::Pulled);
         if (!read) {
             SetMarker();
             target.write(fillerBytes);
             filled = true;
-            n = block;
-        } else if (*read == 0) {
+            return StepOutcome::advanced(block);
+        }
+        if (*read == 0) {
             // The source ended before its size: it shrank while it was copied. The bytes that
             // were there are copied; what is missing is reported like an unreadable block.
             SetMarker();
-            return LoopEnd::Shortened;
-        } else {
-            n = *read;
-            target.write(std::as_bytes(std::span(buffer.data(), n)));
+            return StepOutcome::ends(LoopEnd::Shortened);
         }
-        position += n;
-        publishPosition(position);
-        int progress = ProgressOf(position, size);
-        if (progress != shown) {
-            shown = progress;
-            vcl::Queue([gauge = window_.gauge, progress] { gauge->setProgress(progress); });
-        }
-    }
-    return LoopEnd::Complete;
+        target.write(std::as_bytes(std::span(buffer.data(), *read)));
+        return StepOutcome::advanced(*read);
+    });
 }
+
+} // namespace
 
 bool CopyJobs::finishCopy(LoopEnd& end, std::unique_ptr<os::File>& source, os::File& target, std::uint64_t position,
                           bool filled) {
@@ -386,10 +376,6 @@ bool CopyJobs::finishCopy(LoopEnd& end, std::unique_ptr<os::File>& source, os::F
         target.truncate();
     }
     if (end != LoopEnd::Complete) return false;
-    if (flags_.stopRequested()) {
-        end = LoopEnd::Stopped;
-        return false;
-    }
     // The copy ends where its source ended: a target that was longer before (a file answered
     // Yes to, or one a resume found) would keep a tail that is no part of the source.
     target.seek(position);
@@ -524,9 +510,9 @@ void CopyJobs::endFailed(const TCopyJob& job, const std::string& message) {
 // ---- single file -----------------------------------------------------------------------------
 
 void KopirovanieEex::Execute() {
-    bool applied = jobs_.flags().idleTicked();
+    JobSteps steps(jobs_);
     auto& files = os::get<os::Files>();
-    CopyJobs::LoopEnd end;
+    LoopEnd end;
     std::uint64_t position = job_.Position;
     const std::uint64_t size = job_.Size;
     const std::string sourcePath = job_.Source, targetPath = job_.Target;
@@ -540,21 +526,18 @@ void KopirovanieEex::Execute() {
             target->seek(position);
         }
         bool filled = false;
-        end = jobs_.copyBlocks(*source, *target, position, size, applied, filled, medium_);
+        end = copyBlocks(steps, job_, *source, *target, position, size, filled, medium_);
         whole = jobs_.finishCopy(end, source, *target, position, filled);
     } catch (const os::InOutError& error) {
         // What was written stays; the window stays running, so stop stores the job for a resume.
-        job_.Position = static_cast<std::uint32_t>(position);
         jobs_.reportFailure(job_, text::JobCannotGoOn, error.what());
         return;
     }
-    if (end == CopyJobs::LoopEnd::Pulled) {
+    if (end == LoopEnd::Pulled) {
         // As a failure: the job stays running, so stop stores it to go on once the medium is back.
-        job_.Position = static_cast<std::uint32_t>(position);
         jobs_.reportFailure(job_, text::JobCannotGoOn, MediumGone(PlaceOf(sourcePath)));
         return;
     }
-    job_.Position = static_cast<std::uint32_t>(position);
     // The source goes only once the window has left the running state, and not when a stop
     // pressed meanwhile stored the job at its hand-back: the job list and the files agree. A
     // deletion that fails is said after the end.
@@ -715,10 +698,10 @@ std::string MediumEx::placesMoved(char sourceLetter) const {
 void MediumEx::Execute() {
     const JobWindow& w = jobs_.window();
     auto& files = os::get<os::Files>();
-    bool applied = jobs_.flags().idleTicked();
+    JobSteps steps(jobs_);
     for (const std::string& line : lines_) {
         // A stop ends the list: the files not reached are not copied.
-        if (jobs_.flags().stopRequested()) break;
+        if (steps.stopRequested()) break;
         const std::string targetPath = folder_ + (line.size() > 3 ? line.substr(3) : std::string());
         // The folder and the medium were checked at the start; a letter given another meaning
         // since would have the next file read from another medium or written over another
@@ -732,7 +715,7 @@ void MediumEx::Execute() {
             w.source->setText(line);
             w.target->setText(targetPath);
         });
-        CopyJobs::LoopEnd end;
+        LoopEnd end;
         std::uint64_t position = 0;
         bool whole = false;
         job_.Source = line;
@@ -750,19 +733,16 @@ void MediumEx::Execute() {
             auto source = files.open(line, os::Access::Read);
             auto target = files.create(targetPath);
             bool filled = false;
-            end = jobs_.copyBlocks(*source, *target, position, size, applied, filled, sourceRoot_);
+            end = copyBlocks(steps, job_, *source, *target, position, size, filled, sourceRoot_);
             whole = jobs_.finishCopy(end, source, *target, position, filled);
         } catch (const os::InOutError& error) {
-            job_.Position = static_cast<std::uint32_t>(position);
             jobs_.reportFailure(job_, text::MediumCopyCannotGoOn, error.what());
             return;
         }
-        if (end == CopyJobs::LoopEnd::Pulled) {
-            job_.Position = static_cast<std::uint32_t>(position);
+        if (end == LoopEnd::Pulled) {
             jobs_.reportFailure(job_, text::MediumCopyCannotGoOn, MediumGone(PlaceOf(line)));
             return;
         }
-        job_.Position = static_cast<std::uint32_t>(position);
         // The copy lies in the folder checked at the start; once the folder's name stands for
         // another place, the user would not find it there, and the source stays.
         if (whole && !placesMoved(line[0]).empty()) {
@@ -770,7 +750,7 @@ void MediumEx::Execute() {
             whole = false;
         }
         if (whole) jobs_.deleteMovedSource(line);
-        if (end == CopyJobs::LoopEnd::Stopped) break;
+        if (end == LoopEnd::Stopped) break;
     }
     // A copy whose folder or medium came to stand for another place during its last file is
     // not where the user looks for it: such a job is not called finished.

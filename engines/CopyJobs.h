@@ -1,9 +1,10 @@
-// The copy jobs of the copy-files and whole-medium pages: their starts, pause and stop, the
-// workers and the block loop they share. One CopyJobs belongs to the main window; its handlers
-// run on the main thread, its workers on their own threads.
+// The copy jobs of the copy-files and whole-medium pages: their starts, pause and stop, and the
+// workers, whose blocks run under the worker protocol (JobSteps). One CopyJobs belongs to the
+// main window; its handlers run on the main thread, its workers on their own threads.
 #pragma once
 
 #include "engines/CopyJob.h"
+#include "engines/JobSteps.h"
 #include "engines/JobWindow.h"
 #include "engines/Sides.h"
 #include "os/FileNames.h"
@@ -48,29 +49,22 @@ class CopyJobs {
     // The running state every start enters first: start disabled, pause enabled, the menu
     // locked, the marker cleared and the watcher switched on.
     void enterStartState();
+    // Its two halves, between which the single-file start measures its source and shows the
+    // size: start disabled, pause enabled and the menu locked; then the error marker cleared
+    // and the end-of-job watcher on.
+    void showRunning();
+    void watchForEnd();
     // Then the worker, created running; it is counted until its body returns. The worker
     // works on its own copy of the job: the page's CopyJob changes only on the main thread, when
     // the worker hands its copy back at its end (showEnd, reportFailure, endFailed).
     void startWorker(std::function<void()> body);
 
-    // How a block loop ended: Complete when the position reached the size, Stopped at the stop
-    // request, Shortened when the source gave no more bytes before the size (it shrank during the
-    // copy; the error marker is set), Pulled when a read failed because the source's medium
-    // is no longer in its drive (no filler is written for it: it is no damage of the source).
-    enum class LoopEnd { Complete, Stopped, Shortened, Pulled };
-
-    // The block loop over a job's position and size: the protocol's tests, one block read at the
-    // source's position, a filler block for an unreadable one, the gauge. `applied` is the
-    // worker's applied priority state. Writes to the target throw os::InOutError; `position`
-    // then holds the point reached. `filled` is set when a filler block went into the target.
-    // `medium` is the root of the source's drive as the job's start found it.
-    LoopEnd copyBlocks(os::File& source, os::File& target, std::uint64_t& position, std::uint64_t size,
-                       bool& applied, bool& filled, const Anchor& medium);
-    // After a loop that reached its size: a stop that came during the last block is a stop; else
-    // the target is cut where the copy ends and written through to its medium (a failure throws
-    // os::InOutError naming it). True when the source may go with the move option, which is
-    // ticked: the copy holds no filler and the file under the source's name, read again, holds
-    // exactly what the copy holds.
+    // After a copy's blocks (JobSteps::run, which takes a stop during the last block for a
+    // stop): a copy that ended Shortened is cut where its source ended; one that is Complete is
+    // cut where the copy ends and written through to its medium (a failure throws os::InOutError
+    // naming it). True when the source may go with the move option, which is ticked: the copy
+    // holds no filler and the file under the source's name, read again, holds exactly what the
+    // copy holds.
     // The source's handle is closed before the compare, which holds the file shared with no one,
     // so that nothing writes into it while it is compared.
     bool finishCopy(LoopEnd& end, std::unique_ptr<os::File>& source, os::File& target, std::uint64_t position,
@@ -110,6 +104,8 @@ class CopyJobs {
     void publishPosition(std::uint64_t position) {
         reached_.store(static_cast<std::uint32_t>(position), std::memory_order_release);
     }
+    // The point published last: what a stop pressed now would store.
+    std::uint32_t publishedPosition() const { return reached_.load(std::memory_order_acquire); }
 
     bool moveTicked() const;
     bool powerOffTicked() const;

@@ -8,7 +8,6 @@
 #include "engines/Sides.h"
 #include "engines/Texts.h"
 #include "os/Files.h"
-#include "os/Power.h"
 #include "os/RawVolumes.h"
 #include "os/Seam.h"
 #include "os/Volumes.h"
@@ -19,10 +18,8 @@
 #include "vcl/StdCtrls.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
+#include <functional>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace engines {
@@ -52,38 +49,14 @@ std::uint32_t jobSectors(std::uint64_t sectors) {
     return static_cast<std::uint32_t>(std::min(sectors, MaxImageSectors));
 }
 
-// The step loop of both workers, from the job's Position to `size`: the protocol's tests, one step
-// of up to 32 sectors (`step(first, count)`, false when the job cannot go on), Position advanced
-// by a whole step, the gauge. True when the position reached the size, false at the stop request
-// or a step that could not go on.
-template <class Step> bool runSteps(CopyJobs& jobs, TCopyJob& job, bool& applied, Step step) {
-    const std::uint32_t size = job.Size;
+// The steps of both workers under the protocol: up to 32 sectors a step (`step(first, count)`),
+// from the job's Position to its Size, Position advanced by a whole step.
+LoopEnd runImageSteps(JobSteps& steps, TCopyJob& job,
+                      const std::function<StepOutcome(std::uint32_t first, std::uint32_t count)>& step) {
     std::uint64_t position = job.Position;
-    int shown = -1;
-    while (position < size) {
-        // The stop request wins over pause, so a paused job can always be stopped.
-        if (jobs.flags().stopRequested()) return false;
-        const bool ticked = jobs.flags().idleTicked();
-        if (ticked != applied) {
-            os::get<os::Power>().setPriorityClass(ticked ? os::priority::Idle : os::priority::Normal);
-            applied = ticked;
-        }
-        if (jobs.flags().paused()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            continue;
-        }
-        const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(ImageStep, size - position));
-        if (!step(static_cast<std::uint32_t>(position), count)) return false;
-        position += ImageStep;
-        job.Position = static_cast<std::uint32_t>(position);
-        jobs.publishPosition(position);
-        const int progress = position >= size ? 100 : ProgressOf(position, size);
-        if (progress != shown) {
-            shown = progress;
-            vcl::Queue([gauge = jobs.window().gauge, progress] { gauge->setProgress(progress); });
-        }
-    }
-    return true;
+    return steps.run(job, position, job.Size, ImageStep, [&](std::uint64_t first, std::uint64_t count) {
+        return step(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(count));
+    });
 }
 
 std::uint8_t driveNumber(char letter) {
@@ -441,18 +414,18 @@ std::optional<std::uint32_t> firstRefusedSector(std::uint8_t drive, std::uint32_
 // ---- the workers -------------------------------------------------------------------------------
 
 void ImageEx::Execute() {
-    bool applied = jobs_.flags().idleTicked();
+    JobSteps steps(jobs_);
     const disk::TDriveInfo info = beginWorker(letter_);
     const std::uint32_t bytesPerSector = info.BytesPerSector;
     const std::uint8_t drive = driveNumber(letter_);
     auto& files = os::get<os::Files>();
-    bool completed = false, pulled = false;
+    LoopEnd end = LoopEnd::Complete;
     try {
         auto image = files.fileExists(file_) ? files.open(file_, os::Access::ReadWrite) : files.create(file_);
         image->seek(std::uint64_t{job_.Position} * bytesPerSector);
         std::vector<std::uint8_t> buffer(std::size_t{ImageStep} * bytesPerSector);
         job_.Size = jobSectors(VolumeSectors(letter_, info));
-        completed = runSteps(jobs_, job_, applied, [&](std::uint32_t first, std::uint32_t count) {
+        end = runImageSteps(steps, job_, [&](std::uint32_t first, std::uint32_t count) {
             std::span<std::uint8_t> step(buffer.data(), std::size_t{count} * bytesPerSector);
             const bool read = disk::ReadSectors(drive, first, static_cast<std::uint16_t>(count), step.data(), step.size());
             if (!read) readSectorBySector(drive, first, count, bytesPerSector, step);
@@ -460,36 +433,31 @@ void ImageEx::Execute() {
             // while it is still in the drive: sectors of another medium put in under the letter
             // would be taken into this one's image, and a medium pulled gives no sectors, which
             // are no damage of it.
-            if (!medium_.stillIn()) {
-                pulled = true;
-                return false;
-            }
+            if (!medium_.stillIn()) return StepOutcome::ends(LoopEnd::Pulled);
             if (!read) SetMarker();
             image->write(std::as_bytes(step));
-            return true;
+            return StepOutcome::wholeStep();
         });
     } catch (const os::InOutError& error) {
         // What was written stays; the window stays running, so stop stores the job for a resume.
         jobs_.reportFailure(job_, text::JobCannotGoOn, error.what());
         return;
     }
-    if (pulled) {
+    if (end == LoopEnd::Pulled) {
         // The job stays running with what was imaged so far: stop stores it for a resume once the
         // medium is back.
         jobs_.reportFailure(job_, text::JobCannotGoOn, medium_.gone());
         return;
     }
-    // A stop that came during the last step is a stop: the job is stored, not finished.
-    if (completed && jobs_.flags().stopRequested()) completed = false;
     // The summary and the offer name the drive by its letter alone; a stopped job keeps its
     // drive side's two-letter form, since it is stored.
-    if (completed && MarkerSet()) job_.Source = std::string(1, letter_);
+    if (end == LoopEnd::Complete && MarkerSet()) job_.Source = std::string(1, letter_);
     jobs_.showEnd(job_);
     jobs_.powerOffOption(job_);
 }
 
 void ImageRaw::Execute() {
-    bool applied = jobs_.flags().idleTicked();
+    JobSteps steps(jobs_);
     const disk::TDriveInfo info = beginWorker(letter_);
     const std::uint32_t bytesPerSector = info.BytesPerSector;
     const std::uint8_t drive = driveNumber(letter_);
@@ -497,12 +465,12 @@ void ImageRaw::Execute() {
     // Where the job had to end short: the sector from which the drive refused the writes, or the
     // first sector that the image, shorter now than when the job began, no longer held.
     std::optional<std::uint32_t> refusedAt, shrankAt;
-    bool pulled = false;
+    LoopEnd end = LoopEnd::Complete;
     try {
         auto image = files.open(file_, os::Access::Read);
         job_.Size = bytesPerSector == 0 ? 0 : jobSectors(image->size() / bytesPerSector);
         std::vector<std::uint8_t> buffer(std::size_t{ImageStep} * bytesPerSector);
-        runSteps(jobs_, job_, applied, [&](std::uint32_t first, std::uint32_t count) {
+        end = runImageSteps(steps, job_, [&](std::uint32_t first, std::uint32_t count) {
             std::span<std::uint8_t> step(buffer.data(), std::size_t{count} * bytesPerSector);
             // Each step reads at its own sectors, so a failed read cannot shift the ones after it.
             const std::uint64_t firstByte = std::uint64_t{first} * bytesPerSector;
@@ -518,23 +486,19 @@ void ImageRaw::Execute() {
             }
             // The medium the user agreed to overwrite, or none: another one put in under the
             // letter (of another length) is never written.
-            if (!medium_.stillSameLength()) {
-                pulled = true;
-                return false;
-            }
+            if (!medium_.stillSameLength()) return StepOutcome::ends(LoopEnd::Pulled);
             if (sectors != 0 &&
                 !disk::WriteSectors(drive, first, static_cast<std::uint16_t>(sectors), buffer.data(),
                                     std::size_t{sectors} * bytesPerSector))
             {
                 // A drive that refused the step may hold another medium by now: none of it is
                 // written sector by sector.
-                if (!medium_.stillSameLength()) {
-                    pulled = true;
-                    return false;
-                }
+                if (!medium_.stillSameLength()) return StepOutcome::ends(LoopEnd::Pulled);
                 refusedAt = firstRefusedSector(drive, first, sectors, bytesPerSector, buffer.data());
             }
-            return !refusedAt && !shrankAt;
+            if (refusedAt) return StepOutcome::ends(LoopEnd::CannotGoOn);
+            if (shrankAt) return StepOutcome::ends(LoopEnd::Shortened);
+            return StepOutcome::wholeStep();
         });
     } catch (const os::InOutError& error) {
         jobs_.reportFailure(job_, text::JobCannotGoOn, error.what());
@@ -544,8 +508,7 @@ void ImageRaw::Execute() {
     // and where, not as complete, and its image's medium is neither offered nor recorded.
     const std::string driveName{letter_, ':'};
     // A drive that refused the writes because its medium was pulled has no fault of its own.
-    if (refusedAt && !medium_.stillSameLength()) pulled = true;
-    if (pulled) {
+    if (end == LoopEnd::Pulled || (refusedAt && !medium_.stillSameLength())) {
         jobs_.reportFailure(job_, text::JobCannotGoOn, medium_.gone());
         return;
     }

@@ -1,6 +1,6 @@
 // Disk images both ways: the disk-image page's direction buttons and extension choice, the image
 // start Imagg with its checks, and the two workers that copy a volume 32 sectors a step between
-// a drive and an image file. They run under the worker protocol of CopyJobs.
+// a drive and an image file. They run under the worker protocol (JobSteps) with CopyJobs.
 #pragma once
 
 #include "disk/RawDiskAccess.h"
