@@ -470,6 +470,19 @@ void ImageRaw::Execute() {
         auto image = files.open(file_, os::Access::Read);
         job_.Size = bytesPerSector == 0 ? 0 : jobSectors(image->size() / bytesPerSector);
         std::vector<std::uint8_t> buffer(std::size_t{ImageStep} * bytesPerSector);
+        // The last sector this run wrote and its bytes: a medium put in under the letter since
+        // does not hold them.
+        std::optional<std::uint32_t> lastWritten;
+        std::vector<std::uint8_t> lastBytes(bytesPerSector), readBack(bytesPerSector);
+        // The medium the user agreed to overwrite, or none: another one put in under the letter
+        // is never written. Before this run wrote anything the medium still has the serial and
+        // label it had at the start (a resume's first sectors were written by an earlier run).
+        auto sameMedium = [&] {
+            if (!medium_.stillSameLength()) return false;
+            if (!lastWritten) return medium_.stillIn();
+            return disk::ReadSectors(drive, *lastWritten, 1, readBack.data(), readBack.size()) &&
+                   readBack == lastBytes;
+        };
         end = runImageSteps(steps, job_, [&](std::uint32_t first, std::uint32_t count) {
             std::span<std::uint8_t> step(buffer.data(), std::size_t{count} * bytesPerSector);
             // Each step reads at its own sectors, so a failed read cannot shift the ones after it.
@@ -484,17 +497,20 @@ void ImageRaw::Execute() {
                 sectors = static_cast<std::uint32_t>(*read / bytesPerSector);
                 shrankAt = first + sectors;
             }
-            // The medium the user agreed to overwrite, or none: another one put in under the
-            // letter (of another length) is never written.
-            if (!medium_.stillSameLength()) return StepOutcome::ends(LoopEnd::Pulled);
+            if (!sameMedium()) return StepOutcome::ends(LoopEnd::Pulled);
             if (sectors != 0 &&
                 !disk::WriteSectors(drive, first, static_cast<std::uint16_t>(sectors), buffer.data(),
                                     std::size_t{sectors} * bytesPerSector))
             {
                 // A drive that refused the step may hold another medium by now: none of it is
                 // written sector by sector.
-                if (!medium_.stillSameLength()) return StepOutcome::ends(LoopEnd::Pulled);
+                if (!sameMedium()) return StepOutcome::ends(LoopEnd::Pulled);
                 refusedAt = firstRefusedSector(drive, first, sectors, bytesPerSector, buffer.data());
+            }
+            if (sectors != 0 && !refusedAt) {
+                lastWritten = first + sectors - 1;
+                const auto* last = buffer.data() + std::size_t{sectors - 1} * bytesPerSector;
+                lastBytes.assign(last, last + bytesPerSector);
             }
             if (refusedAt) return StepOutcome::ends(LoopEnd::CannotGoOn);
             if (shrankAt) return StepOutcome::ends(LoopEnd::Shortened);

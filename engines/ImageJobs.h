@@ -75,8 +75,9 @@ void FillSector(std::span<std::uint8_t> sector);
 // Drive to image file.
 // What tells the medium in a drive from another one put in under its letter while a job runs,
 // taken when the job starts. An image being taken only reads the drive, so its medium keeps its
-// serial and label; a write-back rewrites those with its first sectors, and its medium is known
-// by its length.
+// serial and label; a write-back rewrites those with its first sectors, so its medium is known
+// by them only until it wrote its first step, and after that by its length and by holding the
+// last sector the job wrote.
 struct MediumInDrive {
     char letter = 0;
     std::optional<os::VolumeIdentity> identity;

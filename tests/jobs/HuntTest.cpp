@@ -194,6 +194,7 @@ TEST_F(Hunt, AnImageJobStopsWhenTheMediumInItsDriveIsPulledOrChanged) {
         const char* name;
         bool toDrive;
         std::function<void(os::fake::FakeDrive&)> change;
+        std::uint32_t heldAt = 64; // the sector at whose read the job is held while the medium changes
     } cases[] = {
         {"imaging, another medium put in", false,
          [](os::fake::FakeDrive& e) {
@@ -206,6 +207,16 @@ TEST_F(Hunt, AnImageJobStopsWhenTheMediumInItsDriveIsPulledOrChanged) {
              e.setIdentity(0x9999, "OTHER", "FAT32").setGeometry(SectorBytes, 4, 50, 0);
              e.setBytes(0, std::vector<std::byte>(200 * SectorBytes, std::byte{0x33}));
          }},
+        // A medium of the same length is told apart by its serial and label before the job has
+        // written anything, and afterwards by not holding what the job wrote last.
+        {"writing back, another medium of the same length and name put in midway", true,
+         [](os::fake::FakeDrive& e) { e.setBytes(0, std::vector<std::byte>(100 * SectorBytes, std::byte{0x33})); }},
+        {"writing back, another medium of the same length put in before the first step", true,
+         [](os::fake::FakeDrive& e) {
+             e.setIdentity(0x9999, "OTHER", "FAT32");
+             e.setBytes(0, std::vector<std::byte>(100 * SectorBytes, std::byte{0x33}));
+         },
+         0},
         {"writing back, the medium pulled", true, [](os::fake::FakeDrive& e) { e.removeMedium(); }},
     };
     for (const auto& c : cases) {
@@ -216,9 +227,9 @@ TEST_F(Hunt, AnImageJobStopsWhenTheMediumInItsDriveIsPulledOrChanged) {
         files.addFile(JobPath, "");
         files.deleteFile(ImagePath);
         if (c.toDrive) files.addFile(ImagePath, image);
-        ReadGate gate(64 * SectorBytes);
+        ReadGate gate(c.heldAt * SectorBytes);
         GatedVolumes gatedDrive(volumes, gate);
-        GatedFiles gatedImage(files, ImagePath, 64 * SectorBytes);
+        GatedFiles gatedImage(files, ImagePath, c.heldAt * SectorBytes);
         os::Scoped<os::RawVolumes> drives(gatedDrive);
         os::Scoped<os::Files> scoped(gatedImage);
         if (c.toDrive)
@@ -245,7 +256,7 @@ TEST_F(Hunt, AnImageJobStopsWhenTheMediumInItsDriveIsPulledOrChanged) {
         ASSERT_TRUE(form->SpeedButton15->handleClick());
         finish();
         ASSERT_EQ(storedJobs().size(), 1u);
-        EXPECT_EQ(storedJobs()[0].Position, 64u);
+        EXPECT_EQ(storedJobs()[0].Position, c.heldAt);
     }
 }
 

@@ -121,6 +121,7 @@ struct JobModel {
     // The world wrote the target anew while the job waited: the bytes before the point reached
     // are no longer the job's, and no resume can know (it asks, and the user went on).
     bool targetReplaced = false;
+    std::set<std::string> replacedTargets; // whole medium: targets the world wrote anew
     // Its source's medium was taken out while it ran: what the source held then, by key, and the
     // medium's serial. A pulled medium is no damage: such a job is complete only as a whole copy.
     std::optional<std::map<std::string, std::string>> pulled;
@@ -132,6 +133,12 @@ struct JobModel {
     // left with the medium.
     bool targetPulled = false;
 };
+
+// A whole-medium job's target of a listed file: its folder joined with the file's path below
+// the medium's root.
+std::string mediumTarget(const JobModel& job, const std::string& file) {
+    return job.folder + (job.folder.back() == '\\' ? "" : "\\") + file.substr(job.mediumRoot.size());
+}
 
 struct StoredJob {
     engines::TCopyJob record;
@@ -358,6 +365,11 @@ class World : public shell_test::ShellFixture {
     void targetReplaced(const std::string& key) {
         auto replaces = [&](JobModel& job) {
             if (!job.target.drive && job.target.key == key) job.targetReplaced = true;
+            // A whole-medium job's targets are its folder joined with each listed file's path
+            // below the medium's root.
+            if (job.kind == JobKind::Medium && !job.folder.empty())
+                for (const auto& file : job.mediumFiles)
+                    if (keyOf(mediumTarget(job, file)) == key) job.replacedTargets.insert(key);
         };
         if (current_) replaces(*current_);
         for (auto& s : stored_)
@@ -1133,8 +1145,8 @@ class World : public shell_test::ShellFixture {
             for (const auto& key : job.mediumFiles) {
                 const std::string* src = sourceOf(key);
                 if (!src) continue;
-                const std::string target =
-                    job.folder + (job.folder.back() == '\\' ? "" : "\\") + key.substr(job.mediumRoot.size());
+                const std::string target = mediumTarget(job, key);
+                if (job.replacedTargets.count(keyOf(target))) continue;
                 compare(target, expectedCopy(*src, key, block_, contents(target)), contents(target));
             }
             return;
