@@ -70,7 +70,8 @@ TEST_P(EveryLanguageAndScheme, MainWindowIsCreatedWithTheFilesTexts) {
 
     EXPECT_TRUE(messageTexts().empty()) << ::testing::PrintToString(messageTexts());
     const std::string lang = hostFile(std::string("lang/lang.") + Exts[language]);
-    for (int entry : {0, 3, 68, 86, 87, 150, 224})
+    for (int entry : {lang::WelcomeTitle, lang::MenuCopyFile, lang::StatePrefix, lang::VolumeLabelPrefix,
+                      lang::SerialNumberPrefix, lang::MenuSecureDelete, lang::PowerOffNote})
         EXPECT_EQ(LangTexts[static_cast<size_t>(entry)], lineOf(lang, entry)) << "entry " << entry;
     EXPECT_EQ(LangTexts[lang::StatePrefix].size(), 7u);
     EXPECT_EQ(LangTexts[lang::VolumeLabelPrefix].size(), 14u);

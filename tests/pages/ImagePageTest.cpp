@@ -119,12 +119,12 @@ TEST_F(ImageFixture, TheChecksOfDriveToImageRefuseInOrder) {
         std::string file;
         int message;
     } cases[] = {
-        {"no file named", "", 133},
-        {"image on the imaged drive", "E:\\e.ima", 135},
-        {"the same in small letters", "e:\\e.ima", 135},
+        {"no file named", "", lang::NoImageFileNamed},
+        {"image on the imaged drive", "E:\\e.ima", lang::ImageOnChosenDrive},
+        {"the same in small letters", "e:\\e.ima", lang::ImageOnChosenDrive},
         // A network path's first character taken as the drive gives no free space at all.
-        {"network path", "\\\\server\\share\\e.ima", 147},
-        {"folder of the image missing", "C:\\none\\e.ima", 134},
+        {"network path", "\\\\server\\share\\e.ima", lang::NoRoomForImage},
+        {"folder of the image missing", "C:\\none\\e.ima", lang::ImageNotCreated},
     };
     for (const auto& c : cases) {
         imagePage('E', c.file);
@@ -356,10 +356,10 @@ TEST_F(ImageFixture, TheChecksOfImageToDriveRefuseInOrder) {
         std::string file;
         int message;
     } cases[] = {
-        {"no file named", "", 148},
-        {"image missing", "C:\\img\\none.ima", 148},
-        {"image on the written drive", "e:\\on-e.ima", 135},
-        {"volume one byte smaller than the image", "C:\\img\\big.ima", 149},
+        {"no file named", "", lang::ImageMissing},
+        {"image missing", "C:\\img\\none.ima", lang::ImageMissing},
+        {"image on the written drive", "e:\\on-e.ima", lang::ImageOnChosenDrive},
+        {"volume one byte smaller than the image", "C:\\img\\big.ima", lang::VolumeSmallerThanImage},
     };
     for (const auto& c : cases) {
         imageToDrivePage('E', c.file);
@@ -465,7 +465,7 @@ TEST_F(ImageFixture, AWriteBackThatTheDriveRefusesFromSector40EndsWithItsOwnMess
     files.addFile(ImagePath, image);
     const std::string listed = files.contents(DrivePath);
     const std::string before = driveBytes(driveE(), 0, 100 * SectorBytes);
-    withPlaces(284);
+    withPlaces(lang::DriveNotWritten);
     const std::string message = langText(lang::DriveNotWritten) + ": E: from 40";
     for (vcl::TPCheck* option : {form->checkbox6, form->CheckBox3}) {
         backend.clearRecords();
@@ -500,7 +500,7 @@ TEST_F(ImageFixture, AnImageThatShrinksDuringTheWriteBackEndsWithItsOwnMessageNo
     };
     os::Scoped<os::Files> slot(hooked);
     const std::string before = driveBytes(driveE(), 0, 100 * SectorBytes);
-    withPlaces(285);
+    withPlaces(lang::ImageShrank);
     form->CheckBox3->setChecked(true);
     imageToDrivePage('E', ImagePath);
     startAndFinish();

@@ -123,7 +123,8 @@ TEST_F(ShredTest, NoNameAFolderAndAMissingFileAreRefused) {
         std::string name;
         int text;
     };
-    for (const Case& k : {Case{"", 163}, Case{"C:\\data\\folder", 164}, Case{"C:\\data\\none.doc", 164}}) {
+    for (const Case& k : {Case{"", lang::NoFileNamed}, Case{"C:\\data\\folder", lang::NoSuchFile},
+                          Case{"C:\\data\\none.doc", lang::NoSuchFile}}) {
         SCOPED_TRACE(k.name);
         backend.clearRecords();
         destroy(k.name);
