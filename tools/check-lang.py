@@ -434,12 +434,12 @@ def code_entries(root, names):
 
 def check_code(root, tables, names, errors):
     found = code_entries(root, names)
-    # Offsets from constants declared in another file (Lang::WriteQuestion + 1).
-    names = {}
+    # Offsets from constants declared in another file (LangTexts[FirstLine + 1]).
+    declared = {}
     for kind, path in code_files(root):
         with open(path, encoding="utf-8") as f:
             for name, value in re.findall(r"constexpr\s+int\s+(\w+)\s*=\s*(\d+)", f.read()):
-                names.setdefault((kind, name), int(value))
+                declared.setdefault((kind, name), int(value))
     for kind, entries in found.items():
         for k, where in sorted(entries.items(), key=lambda kv: str(kv[0])):
             if isinstance(k, tuple) and k[0] == "unnamed":
@@ -449,10 +449,10 @@ def check_code(root, tables, names, errors):
                 continue
             if isinstance(k, tuple):
                 _, name, offset = k
-                if (kind, name) not in names:
+                if (kind, name) not in declared:
                     errors.append(f"{where}: reads LangTexts[{name} + {offset}], but {name} is not found")
                     continue
-                k = names[(kind, name)] + offset
+                k = declared[(kind, name)] + offset
             if k not in tables[kind]:
                 errors.append(f"{where}: the code reads entry {k} of {kind}.*, which the catalogue does not list")
 
