@@ -4,6 +4,7 @@
 #include "audio/CDRIP.h"
 #include "audio/ID3Tag.h"
 #include "audio/Id3Form.h"
+#include "lang/Index.h"
 #include "os/Files.h"
 #include "os/Seam.h"
 
@@ -57,7 +58,7 @@ void AudioPage::DiscCheck(const TrackLineFormat& lineOf, bool readDriveFirst) {
     if (readDriveFirst) readState();
     const TTrackList& tracks = c_.CDRIP1->Tracks;
     if (tracks.Count() == 0) {
-        vcl::MessageDlg(app::LangTexts[text::NoTracks], vcl::mtConfirmation, {vcl::mbOK});
+        vcl::MessageDlg(app::LangTexts[lang::NoTracks], vcl::mtConfirmation, {vcl::mbOK});
         return;
     }
     if (!readDriveFirst) readState();
@@ -65,7 +66,7 @@ void AudioPage::DiscCheck(const TrackLineFormat& lineOf, bool readDriveFirst) {
         for (std::size_t i = 0; i < tracks.Count(); ++i)
             c_.CheckListBox1->addItem(lineOf(i + 1, tracks.Strings(i)));
     } else {
-        vcl::MessageDlg(app::LangTexts[text::NotAudioCd], vcl::mtInformation, {vcl::mbOK});
+        vcl::MessageDlg(app::LangTexts[lang::NotAudioCd], vcl::mtInformation, {vcl::mbOK});
     }
 }
 
@@ -111,7 +112,7 @@ void AudioPage::SpeedButton16Click() {
     if (ripping_) return;
     const std::string folder = c_.Edit1->text();
     if (folder.empty()) {
-        vcl::MessageDlg(app::LangTexts[text::NoTargetFolder], vcl::mtInformation, {vcl::mbOK});
+        vcl::MessageDlg(app::LangTexts[lang::NoTargetFolder], vcl::mtInformation, {vcl::mbOK});
         return;
     }
     lock();
@@ -144,7 +145,7 @@ void AudioPage::SpeedButton17Click() {
 }
 
 void AudioPage::CDRIP1BeginTrack(std::uint16_t TrackNum) {
-    c_.Label4->setCaption(app::LangTexts[text::RippingTrack] + std::to_string(TrackNum));
+    c_.Label4->setCaption(app::LangTexts[lang::RippingTrack] + std::to_string(TrackNum));
 }
 
 void AudioPage::CDRIP1Progress(std::uint16_t PercentComplete) {
@@ -166,7 +167,7 @@ void AudioPage::i2Click() {
     if (selected >= 0) CurrentTagTrack = static_cast<std::uint8_t>(selected + 1);
     if (CurrentTagTrack == 0) {
         // No line was ever chosen: there is no record to edit.
-        vcl::MessageDlg(app::LangTexts[text::NoTagLine], vcl::mtInformation, {vcl::mbOK});
+        vcl::MessageDlg(app::LangTexts[lang::NoTagLine], vcl::mtInformation, {vcl::mbOK});
         return;
     }
     Tid3form* dialog = c_.TagDialog ? c_.TagDialog() : nullptr;

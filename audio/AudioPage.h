@@ -17,15 +17,6 @@ namespace audio {
 class TCDRIP;
 class Tid3form;
 
-// Language texts of the page.
-namespace text {
-inline constexpr int NotAudioCd = 77; // the first track is data and the volume is no "Audio CD"
-inline constexpr int NoTracks = 79;   // the ripper found no tracks
-inline constexpr int NoTargetFolder = 82;
-inline constexpr int RippingTrack = 83; // followed by the track number
-inline constexpr int NoTagLine = 255;   // the tag item before any line was selected
-} // namespace text
-
 // What the page touches of the main window.
 struct AudioPageContract {
     vcl::TForm* Form = nullptr;          // the main window; the tag dialog opens by its corner

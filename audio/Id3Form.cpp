@@ -2,6 +2,7 @@
 
 #include "app/Program.h"
 #include "audio/ID3Tag.h"
+#include "lang/Index.h"
 #include "os/Files.h"
 #include "os/Seam.h"
 
@@ -14,8 +15,6 @@ Tid3form* id3form = nullptr;
 namespace {
 
 constexpr std::size_t kTextLimit = 255;
-constexpr int kOk = 201, kCancel = 202, kArtist = 203, kTitle = 204, kAlbum = 205, kComment = 206;
-constexpr int kYear = 207, kGenre = 208;
 
 std::string cut(const std::string& text) {
     return text.substr(0, kTextLimit);
@@ -82,12 +81,12 @@ void Tid3form::FormCreate(vcl::TObject*) {
         c->setColor(app::ControlColour);
     font().setColor(app::TextColour);
 
-    SpeedButton1->setCaption(app::LangTexts[kOk]);
-    SpeedButton2->setCaption(app::LangTexts[kCancel]);
-    LabeledEdit1->setLabelCaption(app::LangTexts[kArtist]);
-    LabeledEdit2->setLabelCaption(app::LangTexts[kTitle]);
-    LabeledEdit3->setLabelCaption(app::LangTexts[kAlbum]);
-    LabeledEdit4->setLabelCaption(app::LangTexts[kComment]);
+    SpeedButton1->setCaption(app::LangTexts[lang::TagOk]);
+    SpeedButton2->setCaption(app::LangTexts[lang::TagCancel]);
+    LabeledEdit1->setLabelCaption(app::LangTexts[lang::TagArtist]);
+    LabeledEdit2->setLabelCaption(app::LangTexts[lang::TagTitle]);
+    LabeledEdit3->setLabelCaption(app::LangTexts[lang::TagAlbum]);
+    LabeledEdit4->setLabelCaption(app::LangTexts[lang::TagComment]);
 
     // "Blues", genre 0, is not offered: item k is genre number k + 1.
     std::vector<std::string> genres(GenreNames.begin() + 1, GenreNames.end());
@@ -100,8 +99,8 @@ void Tid3form::FormPaint(vcl::TObject*) {
     canvas().draw(0, 0, Id3Bitmap);
     canvas().brush().style = vcl::bsClear;
     canvas().font() = font();
-    canvas().textOut(180, 55, app::LangTexts[kYear]);
-    canvas().textOut(180, 97, app::LangTexts[kGenre]);
+    canvas().textOut(180, 55, app::LangTexts[lang::TagYear]);
+    canvas().textOut(180, 97, app::LangTexts[lang::TagGenre]);
 }
 
 void Tid3form::FormShow(vcl::TObject*) {

@@ -5,7 +5,7 @@
 #include "engines/DamagedMedia.h"
 #include "engines/EndOfJob.h"
 #include "engines/Sides.h"
-#include "engines/Texts.h"
+#include "lang/Index.h"
 #include "os/Clock.h"
 #include "os/FileNames.h"
 #include "os/Files.h"
@@ -79,7 +79,7 @@ void CopyJobs::startWorker(std::function<void()> body) {
 
 JobFlags::JobFlags(const JobWindow& w)
     : stop_(*w.start, [](const vcl::TControl& c) { return c.enabled(); }),
-      paused_(*w.pause, [](const vcl::TControl& c) { return c.caption() != LangTexts[text::Pause]; }),
+      paused_(*w.pause, [](const vcl::TControl& c) { return c.caption() != LangTexts[lang::Pause]; }),
       idle_(*w.idle, [](const vcl::TControl& c) { return static_cast<const vcl::TPCheck&>(c).checked(); }) {}
 
 CopyJobs::CopyJobs(JobWindow window) : window_(std::move(window)), flags_(window_) {}
@@ -108,13 +108,13 @@ bool CopyJobs::powerOffTicked() const {
 
 void CopyJobs::pauseOrContinue() {
     auto* pause = window_.pause;
-    pause->setCaption(pause->caption() == LangTexts[text::Pause] ? LangTexts[text::Continue]
-                                                                 : LangTexts[text::Pause]);
+    pause->setCaption(pause->caption() == LangTexts[lang::Pause] ? LangTexts[lang::Continue]
+                                                                 : LangTexts[lang::Pause]);
 }
 
 void CopyJobs::stopAndStore() {
     if (!window_.pause->enabled()) {
-        vcl::MessageDlg(LangTexts[text::NoJobRunning], vcl::mtInformation, {vcl::mbOK});
+        vcl::MessageDlg(LangTexts[lang::NoJobRunning], vcl::mtInformation, {vcl::mbOK});
         return;
     }
     const bool store = !window_.wholeMediumPageShown();
@@ -127,7 +127,7 @@ void CopyJobs::stopAndStore() {
         window_.pause->setEnabled(false);
         // The worker's end steps, which it never ran, put the caption back: else the next job
         // would begin paused.
-        window_.pause->setCaption(LangTexts[text::Pause]);
+        window_.pause->setCaption(LangTexts[lang::Pause]);
         window_.watcher->setEnabled(false);
         window_.unlockMenu();
         return;
@@ -157,7 +157,7 @@ bool CopyJobs::storeJobOrSay() {
         storeJob();
         return true;
     } catch (const std::exception& error) {
-        vcl::MessageDlg(LangTexts[text::JobNotStored] + "\r\r" + error.what(), vcl::mtError, {vcl::mbOK});
+        vcl::MessageDlg(LangTexts[lang::JobNotStored] + "\r\r" + error.what(), vcl::mtError, {vcl::mbOK});
         return false;
     }
 }
@@ -170,7 +170,7 @@ void CopyJobs::keepMovedSource() {
 void CopyJobs::sayKeptSources(bool beforeEnd) {
     if (keptFiller_ == 0 && keptChanged_ == 0) return;
     const std::string message =
-        FillIn(LangTexts[text::MoveKeptSources], std::to_string(keptFiller_), std::to_string(keptChanged_));
+        FillIn(LangTexts[lang::MoveKeptSources], std::to_string(keptFiller_), std::to_string(keptChanged_));
     keptFiller_ = keptChanged_ = 0;
     // Before the end steps, the window still runs: the watcher's summary and offer come only
     // after this box was answered, never over it. On the power-off road nobody waits for the
@@ -201,7 +201,7 @@ bool CopyJobs::confirmTargetMedium(const std::string& target, bool askEveryRecor
     bool go = true;
     if (askEveryRecord) app::resetEX(DriveFile.path());
     ScanForMedium(DriveFile, serial, [&](const TDriveRecord&) {
-        go = vcl::MessageDlg(LangTexts[text::TargetMediumListed], vcl::mtWarning, {vcl::mbYes, vcl::mbNo}) ==
+        go = vcl::MessageDlg(LangTexts[lang::TargetMediumListed], vcl::mtWarning, {vcl::mbYes, vcl::mbNo}) ==
              vcl::mrYes;
         return go && askEveryRecord;
     });
@@ -222,23 +222,23 @@ void CopyJobs::startFile(bool resume) {
     // then.
     const FileSide from = ResolveFile(source->text()), to = ResolveFile(target->text());
     if (NameOneFile(from.path, to.path)) {
-        vcl::MessageDlg(LangTexts[text::SameSourceAndTarget], vcl::mtInformation, {vcl::mbOK});
+        vcl::MessageDlg(LangTexts[lang::SameSourceAndTarget], vcl::mtInformation, {vcl::mbOK});
         return;
     }
     for (const FileSide* side : {&from, &to})
         if (!FitsRecord(side->path)) {
-            vcl::MessageDlg(FillIn(LangTexts[text::NameTooLong], side->path, ""), vcl::mtError, {vcl::mbOK});
+            vcl::MessageDlg(FillIn(LangTexts[lang::NameTooLong], side->path, ""), vcl::mtError, {vcl::mbOK});
             return;
         }
 
     bool veto = false;
     if (!files.fileExists(from.path)) {
-        vcl::MessageDlg(LangTexts[text::SourceMissing], vcl::mtError, {vcl::mbOK});
+        vcl::MessageDlg(LangTexts[lang::SourceMissing], vcl::mtError, {vcl::mbOK});
         veto = true;
     }
     const bool targetExists = files.fileExists(to.path);
-    if (targetExists &&
-        vcl::MessageDlg(LangTexts[text::TargetExists], vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) != vcl::mrYes)
+    if (targetExists && vcl::MessageDlg(LangTexts[lang::TargetExists], vcl::mtConfirmation,
+                                        {vcl::mbYes, vcl::mbNo}) != vcl::mrYes)
         veto = true;
     if (veto) return;
 
@@ -250,19 +250,19 @@ void CopyJobs::startFile(bool resume) {
     // Positions and sizes of a job are 32-bit and its record stores them so; from 2 GiB on they
     // would wrap.
     if (size >= (std::uint64_t{1} << 31)) {
-        vcl::MessageDlg(LangTexts[text::SourceTooLarge], vcl::mtError, {vcl::mbOK});
+        vcl::MessageDlg(LangTexts[lang::SourceTooLarge], vcl::mtError, {vcl::mbOK});
         return;
     }
     auto space = os::get<os::Volumes>().spaceInBytes(VolumeRootOf(to.path));
     std::uint64_t free = space ? space->availableToCaller : 0;
     if (size > free) {
-        vcl::MessageDlg(LangTexts[text::NotEnoughSpace], vcl::mtError, {vcl::mbOK});
+        vcl::MessageDlg(LangTexts[lang::NotEnoughSpace], vcl::mtError, {vcl::mbOK});
         return;
     }
     // A resume past the end of its source would copy nothing, count as complete and, with move
     // ticked, delete a source whose bytes the target does not hold.
     if (resume && CopyJob.Position > size) {
-        vcl::MessageDlg(LangTexts[text::SourceShorterThanPosition], vcl::mtError, {vcl::mbOK});
+        vcl::MessageDlg(LangTexts[lang::SourceShorterThanPosition], vcl::mtError, {vcl::mbOK});
         return;
     }
     if (!confirmTargetMedium(to.path, false)) return;
@@ -275,7 +275,7 @@ void CopyJobs::startFile(bool resume) {
         try {
             files.create(to.path);
         } catch (const os::InOutError&) {
-            vcl::MessageDlg(LangTexts[text::TargetNotCreated], vcl::mtError, {vcl::mbOK});
+            vcl::MessageDlg(LangTexts[lang::TargetNotCreated], vcl::mtError, {vcl::mbOK});
             return;
         }
     } else if (!targetExists) {
@@ -295,7 +295,7 @@ void CopyJobs::startFile(bool resume) {
         auto file = files.open(from.path, os::Access::Read);
         size = file->size();
     }
-    window_.sizeLine->setCaption(LangTexts[text::SourceSize] +
+    window_.sizeLine->setCaption(LangTexts[lang::SourceSize] +
                                  FormatMegabytes(size, os::get<os::Clock>().decimalSeparator()) + " Mb");
     CopyJob.Size = static_cast<std::uint32_t>(size);
 
@@ -466,7 +466,7 @@ bool CopyJobs::showEnd(const TCopyJob& job) {
         if (powerOffRoad) window_.watcher->setEnabled(false);
         window_.start->setEnabled(true);
         window_.pause->setEnabled(false);
-        window_.pause->setCaption(LangTexts[text::Pause]);
+        window_.pause->setCaption(LangTexts[lang::Pause]);
         window_.unlockMenu();
     });
     return stopped;
@@ -487,7 +487,7 @@ void CopyJobs::reportFailure(const TCopyJob& job, int textIndex, const std::stri
         // A stop that came while the worker was failing has stored the job by now; its menu,
         // and the caption the end steps would have put back.
         if (handBack(job)) {
-            window_.pause->setCaption(LangTexts[text::Pause]);
+            window_.pause->setCaption(LangTexts[lang::Pause]);
             window_.unlockMenu();
         }
     });
@@ -501,7 +501,7 @@ void CopyJobs::endFailed(const TCopyJob& job, const std::string& message) {
         window_.watcher->setEnabled(false);
         window_.start->setEnabled(true);
         window_.pause->setEnabled(false);
-        window_.pause->setCaption(LangTexts[text::Pause]);
+        window_.pause->setCaption(LangTexts[lang::Pause]);
         window_.unlockMenu();
     });
     vcl::Queue([message] { vcl::MessageDlg(message, vcl::mtError, {vcl::mbOK}); });
@@ -530,12 +530,12 @@ void KopirovanieEex::Execute() {
         whole = jobs_.finishCopy(end, source, *target, position, filled);
     } catch (const os::InOutError& error) {
         // What was written stays; the window stays running, so stop stores the job for a resume.
-        jobs_.reportFailure(job_, text::JobCannotGoOn, error.what());
+        jobs_.reportFailure(job_, lang::JobCannotGoOn, error.what());
         return;
     }
     if (end == LoopEnd::Pulled) {
         // As a failure: the job stays running, so stop stores it to go on once the medium is back.
-        jobs_.reportFailure(job_, text::JobCannotGoOn, MediumGone(PlaceOf(sourcePath)));
+        jobs_.reportFailure(job_, lang::JobCannotGoOn, MediumGone(PlaceOf(sourcePath)));
         return;
     }
     // The source goes only once the window has left the running state, and not when a stop
@@ -602,31 +602,31 @@ void CopyJobs::startMedium() {
     auto& files = os::get<os::Files>();
     const std::string typed = window_.target->text();
     if (typed.empty()) {
-        vcl::MessageDlg(LangTexts[text::EnterTargetFolder], vcl::mtInformation, {vcl::mbOK});
+        vcl::MessageDlg(LangTexts[lang::EnterTargetFolder], vcl::mtInformation, {vcl::mbOK});
         return;
     }
     if (typed.back() != '\\') {
-        vcl::MessageDlg(LangTexts[text::FolderNeedsBackslash], vcl::mtInformation, {vcl::mbOK});
+        vcl::MessageDlg(LangTexts[lang::FolderNeedsBackslash], vcl::mtInformation, {vcl::mbOK});
         return;
     }
     // The folder is resolved once, before the current folder moves to the source's root below:
     // it is checked, probed and written where the user meant it.
     const std::string target = AddBackslash(ResolveFile(typed).path);
     if (!FitsRecord(target)) {
-        vcl::MessageDlg(FillIn(LangTexts[text::NameTooLong], target, ""), vcl::mtError, {vcl::mbOK});
+        vcl::MessageDlg(FillIn(LangTexts[lang::NameTooLong], target, ""), vcl::mtError, {vcl::mbOK});
         return;
     }
     // A target on the medium being copied would have every file created anew, emptied, before it
     // is read; the probe would already write to it.
     if (LiesOnDrive(target, window_.drive->drive())) {
-        vcl::MessageDlg(LangTexts[text::TargetOnSourceMedium], vcl::mtInformation, {vcl::mbOK});
+        vcl::MessageDlg(LangTexts[lang::TargetOnSourceMedium], vcl::mtInformation, {vcl::mbOK});
         return;
     }
     // A mask is a file pattern: a folder part would list files under a folder other than the
     // one they are written below.
     const std::string mask = window_.filter->mask();
     if (mask.find_first_of("\\/:") != std::string::npos) {
-        vcl::MessageDlg(LangTexts[text::MaskWithFolder], vcl::mtInformation, {vcl::mbOK});
+        vcl::MessageDlg(LangTexts[lang::MaskWithFolder], vcl::mtInformation, {vcl::mbOK});
         return;
     }
     // The probe must never cost the user a file called "a": when one is there, its own
@@ -653,7 +653,7 @@ void CopyJobs::startMedium() {
         if (writable) files.deleteFile(probe);
     }
     if (!writable) {
-        vcl::MessageDlg(LangTexts[text::FolderNotWritable], vcl::mtInformation, {vcl::mbOK});
+        vcl::MessageDlg(LangTexts[lang::FolderNotWritable], vcl::mtInformation, {vcl::mbOK});
         return;
     }
     if (!confirmTargetMedium(target, true)) return;
@@ -674,7 +674,7 @@ void CopyJobs::startMedium() {
         window_.files->addItem(line);
     vcl::Application->setCursor(vcl::crDefault);
     if (lines.empty()) {
-        vcl::MessageDlg(LangTexts[text::NoFilesFound], vcl::mtInformation, {vcl::mbOK});
+        vcl::MessageDlg(LangTexts[lang::NoFilesFound], vcl::mtInformation, {vcl::mbOK});
         return;
     }
     // What the folder and the source's root stand for now: a letter that means another place
@@ -689,9 +689,9 @@ void CopyJobs::startMedium() {
 
 std::string MediumEx::placesMoved(char sourceLetter) const {
     if (!StillThere(sourceRoot_)) return MediumGone(PlaceOf(std::string{sourceLetter, ':'}));
-    if (!StillThere(folderAnchor_)) return FillIn(LangTexts[text::TargetFolderMoved], folder_, "");
+    if (!StillThere(folderAnchor_)) return FillIn(LangTexts[lang::TargetFolderMoved], folder_, "");
     // A SUBST made during the job could have the folder lie on the medium being copied now.
-    if (sourceLetter && LiesOnDrive(folder_, sourceLetter)) return LangTexts[text::TargetOnSourceMedium];
+    if (sourceLetter && LiesOnDrive(folder_, sourceLetter)) return LangTexts[lang::TargetOnSourceMedium];
     return {};
 }
 
@@ -707,7 +707,7 @@ void MediumEx::Execute() {
         // since would have the next file read from another medium or written over another
         // folder's files.
         if (const std::string why = placesMoved(line.empty() ? '\0' : line[0]); !why.empty()) {
-            jobs_.reportFailure(job_, text::MediumCopyCannotGoOn, why);
+            jobs_.reportFailure(job_, lang::MediumCopyCannotGoOn, why);
             return;
         }
         vcl::Synchronize([&] {
@@ -736,11 +736,11 @@ void MediumEx::Execute() {
             end = copyBlocks(steps, job_, *source, *target, position, size, filled, sourceRoot_);
             whole = jobs_.finishCopy(end, source, *target, position, filled);
         } catch (const os::InOutError& error) {
-            jobs_.reportFailure(job_, text::MediumCopyCannotGoOn, error.what());
+            jobs_.reportFailure(job_, lang::MediumCopyCannotGoOn, error.what());
             return;
         }
         if (end == LoopEnd::Pulled) {
-            jobs_.reportFailure(job_, text::MediumCopyCannotGoOn, MediumGone(PlaceOf(line)));
+            jobs_.reportFailure(job_, lang::MediumCopyCannotGoOn, MediumGone(PlaceOf(line)));
             return;
         }
         // The copy lies in the folder checked at the start; once the folder's name stands for
@@ -755,7 +755,7 @@ void MediumEx::Execute() {
     // A copy whose folder or medium came to stand for another place during its last file is
     // not where the user looks for it: such a job is not called finished.
     if (const std::string why = placesMoved(lines_.front()[0]); !why.empty()) {
-        jobs_.reportFailure(job_, text::MediumCopyCannotGoOn, why);
+        jobs_.reportFailure(job_, lang::MediumCopyCannotGoOn, why);
         return;
     }
     if (MarkerSet()) job_.Source = lines_.front();
@@ -783,7 +783,7 @@ std::string PlaceOf(const std::string& fullPath) {
 }
 
 std::string MediumGone(const std::string& place) {
-    return FillIn(LangTexts[text::SourceMediumGone], place, "");
+    return FillIn(LangTexts[lang::SourceMediumGone], place, "");
 }
 
 std::string VolumeRootOf(const std::string& path) {

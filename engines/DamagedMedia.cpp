@@ -3,7 +3,7 @@
 #include "app/Program.h"
 #include "disk/RawDiskAccess.h"
 #include "engines/JobWindow.h"
-#include "engines/Texts.h"
+#include "lang/Index.h"
 #include "os/Files.h"
 #include "os/Seam.h"
 #include "vcl/ExtCtrls.h"
@@ -51,7 +51,7 @@ TDriveRecord RecordOfDrive(char letter, const std::string& noteText) {
     disk::GetMediaIdentifier(letter, media);
     TDriveRecord record;
     record.Serial = SerialText(media.Serial);
-    record.VolumeLabel = media.VolumeName.empty() ? LangTexts[text::NoLabel] : media.VolumeName;
+    record.VolumeLabel = media.VolumeName.empty() ? LangTexts[lang::NoLabel] : media.VolumeName;
     record.Note = noteText;
     return record;
 }
@@ -59,7 +59,7 @@ TDriveRecord RecordOfDrive(char letter, const std::string& noteText) {
 void pridajzaznam(const JobWindow& window, TDriveRecord Record, TCopyJob Job) {
     vcl::Synchronize([&] { window.watcher->setEnabled(false); });
     char letter = PassThroughScratch(Job.Source.empty() ? ' ' : Job.Source[0], false);
-    Record = RecordOfDrive(letter, LangTexts[text::PowerOffNote]);
+    Record = RecordOfDrive(letter, LangTexts[lang::PowerOffNote]);
     DriveFile.assign(app::ProgramDir + "\\drives.qrv");
     app::resetEX(DriveFile.path());
     DriveFile.reset();
@@ -76,8 +76,8 @@ void ShowSelectedRecord(const DamagedMediaPage& page) {
     for (int line = 0; line < page.list->count(); ++line) {
         DriveFile.read(DriveRec);
         if (line == page.list->itemIndex()) {
-            page.labelLine->setCaption(LangTexts[86] + DriveRec.VolumeLabel.str());
-            page.serialLine->setCaption(LangTexts[87] + DriveRec.Serial.str());
+            page.labelLine->setCaption(LangTexts[lang::VolumeLabelPrefix] + DriveRec.VolumeLabel.str());
+            page.serialLine->setCaption(LangTexts[lang::SerialNumberPrefix] + DriveRec.Serial.str());
             page.note->setText(DriveRec.Note);
         }
     }
@@ -91,7 +91,7 @@ void DeleteSelectedRecord(const DamagedMediaPage& page) {
         ClosingFile closing(DriveFile);
         while (!DriveFile.eof()) {
             if (static_cast<int>(records.size()) == MaxRecordsForDelete)
-                throw std::out_of_range(LangTexts[text::TooManyRecordsToDelete]);
+                throw std::out_of_range(LangTexts[lang::TooManyRecordsToDelete]);
             DriveFile.read(records.emplace_back());
         }
     }

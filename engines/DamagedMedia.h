@@ -4,6 +4,7 @@
 
 #include "engines/CopyJob.h"
 #include "engines/DriveRecord.h"
+#include "lang/Index.h"
 
 #include <functional>
 #include <string>
@@ -35,8 +36,8 @@ TDriveRecord RecordOfDrive(char letter, const std::string& noteText);
 // The controls of the damaged-media page.
 struct DamagedMediaPage {
     vcl::TCheckListBox* list = nullptr; // CheckListBox1: one line per record, in file order
-    vcl::TLabel* labelLine = nullptr;   // Label4: LangTexts[86] + the label
-    vcl::TLabel* serialLine = nullptr;  // Label5: LangTexts[87] + the serial
+    vcl::TLabel* labelLine = nullptr;   // Label4: LangTexts[lang::VolumeLabelPrefix] + the label
+    vcl::TLabel* serialLine = nullptr;  // Label5: LangTexts[lang::SerialNumberPrefix] + the serial
     vcl::TEdit* note = nullptr;         // Edit1
     std::function<void()> reopen;       // the dispatcher with the page's menu button
 };

@@ -6,8 +6,8 @@
 #include "engines/CurrentDriveInfo.h"
 #include "engines/DriveRecord.h"
 #include "engines/Form2.h"
-#include "engines/LangIndex.h"
 #include "engines/Sectors.h"
+#include "lang/Index.h"
 
 #include <cctype>
 #include <cmath>
@@ -68,22 +68,22 @@ class Testovanie {
             // A cluster the system cannot address was not read at all: it says nothing of the
             // medium's surface, and neither would the clusters after it.
             if (read == disk::ClusterRead::OutOfReach) {
-                endText = Lang::ClusterOutOfReach;
+                endText = lang::ClusterOutOfReach;
                 endedAt = c;
                 break;
             }
             if (read == disk::ClusterRead::Failed) {
                 // Nor was a cluster that no longer fits the buffer.
                 if (outgrown(drive_, SectorBuffer.size())) {
-                    endText = Lang::MediumChangedInTest;
+                    endText = lang::MediumChangedInTest;
                     break;
                 }
                 TestErrorFound = 1;
-                vcl::Queue([d = &dialog_] { d->drawStatus(LangTexts[Lang::UnreadableCluster]); });
+                vcl::Queue([d = &dialog_] { d->drawStatus(LangTexts[lang::UnreadableCluster]); });
             }
             if (c % 20 == 0)
                 vcl::Queue([d = &dialog_, c] {
-                    d->Label1->setCaption(LangTexts[Lang::CounterPrefix] + std::to_string(c));
+                    d->Label1->setCaption(LangTexts[lang::CounterPrefix] + std::to_string(c));
                 });
             // The gauge moves in whole percent: only a change of it is carried to the dialog.
             const int percent = static_cast<int>(std::lround(static_cast<double>(c) / clusters_ * 100));
@@ -93,16 +93,16 @@ class Testovanie {
             }
         }
         vcl::Queue([d = &dialog_] {
-            d->SpeedButton1->setCaption(LangTexts[Lang::TestStart]);
+            d->SpeedButton1->setCaption(LangTexts[lang::TestStart]);
             d->ProgressBar1->setPosition(0);
-            d->Label1->setCaption(LangTexts[Lang::CounterPrefix]);
+            d->Label1->setCaption(LangTexts[lang::CounterPrefix]);
             d->SpeedButton2->setEnabled(true);
             workerRunning = false;
         });
         if (endText != 0)
             vcl::Queue([endText, endedAt] {
                 const std::string& text = LangTexts[endText];
-                tell(endText == Lang::ClusterOutOfReach ? FillIn(text, std::to_string(endedAt), "") : text);
+                tell(endText == lang::ClusterOutOfReach ? FillIn(text, std::to_string(endedAt), "") : text);
             });
     }
 
@@ -122,7 +122,7 @@ bool listed(std::uint32_t serial) {
 
 void checkni(TForm2& dialog, vcl::TForm& mainWindow) {
     if (running9x()) {
-        tell(Lang::RefusedOn9x);
+        tell(lang::RefusedOn9x);
         return;
     }
     dialog.setUpAsDiskTest();
@@ -134,9 +134,9 @@ void checkni(TForm2& dialog, vcl::TForm& mainWindow) {
 void TForm2::setUpAsDiskTest() {
     DirectoryListBox1->setVisible(false);
     ProgressBar1->setVisible(true);
-    SpeedButton1->setCaption(LangTexts[Lang::TestStart]);
+    SpeedButton1->setCaption(LangTexts[lang::TestStart]);
     SpeedButton1->OnClick = [this](vcl::TObject* s) { testuj(s); };
-    Label1->setCaption(LangTexts[Lang::CounterPrefix]);
+    Label1->setCaption(LangTexts[lang::CounterPrefix]);
 }
 
 char TForm2::driveLetter() const {
@@ -145,21 +145,21 @@ char TForm2::driveLetter() const {
 
 void TForm2::backToIdle() {
     SpeedButton2->setEnabled(true);
-    SpeedButton1->setCaption(LangTexts[Lang::TestStart]);
+    SpeedButton1->setCaption(LangTexts[lang::TestStart]);
 }
 
 void TForm2::testuj(vcl::TObject*) {
-    if (SpeedButton1->caption() != LangTexts[Lang::TestStart]) {
-        SpeedButton1->setCaption(LangTexts[Lang::TestStart]); // the stop request
+    if (SpeedButton1->caption() != LangTexts[lang::TestStart]) {
+        SpeedButton1->setCaption(LangTexts[lang::TestStart]); // the stop request
         return;
     }
     if (workerRunning) return; // stopping: the worker is finishing its cluster
-    SpeedButton1->setCaption(LangTexts[Lang::TestStop]);
+    SpeedButton1->setCaption(LangTexts[lang::TestStop]);
     SpeedButton2->setEnabled(false);
     const char letter = driveLetter();
     disk::GetDriveInfo(std::string(1, letter) + ":\\", DriveInfo);
     if (DriveInfo == disk::TDriveInfo{}) {
-        tell(Lang::TestNoMedium);
+        tell(lang::TestNoMedium);
         backToIdle();
         return;
     }
@@ -168,7 +168,7 @@ void TForm2::testuj(vcl::TObject*) {
     bool goOn = true;
     try {
         goOn = ScanForMedium(DriveFile, media.Serial,
-                             [](const TDriveRecord&) { return ask(Lang::ListedTestAnyway); });
+                             [](const TDriveRecord&) { return ask(lang::ListedTestAnyway); });
     } catch (...) {
         backToIdle();
         throw;
@@ -179,7 +179,7 @@ void TForm2::testuj(vcl::TObject*) {
     }
     SectorBuffer.assign(DriveInfo.BytesPerCluster, 0);
     SectorBufferRead = false; // the sector page's sector is gone from it
-    drawStatus(LangTexts[Lang::TestStarted]);
+    drawStatus(LangTexts[lang::TestStarted]);
     // The close button offers the medium of this test alone: what an earlier test of this
     // opening found belongs to a drive this one may not be.
     TestErrorFound = 0;
@@ -197,8 +197,8 @@ void TForm2::SpeedButton2Click(vcl::TObject*) {
             disk::TMediaIdentifier media;
             disk::GetMediaIdentifier(testedDrive_, media);
             if (listed(media.Serial)) {
-                tell(Lang::AlreadyListed);
-            } else if (ask(Lang::OfferToList)) {
+                tell(lang::TestAlreadyListed);
+            } else if (ask(lang::OfferToList)) {
                 appendTestedMedium(testedDrive_);
                 if (main_.openDamagedMediaPage) main_.openDamagedMediaPage();
             }

@@ -7,7 +7,7 @@
 #include "engines/DamagedMedia.h"
 #include "engines/DriveRecord.h"
 #include "engines/JobWindow.h"
-#include "engines/Texts.h"
+#include "lang/Index.h"
 #include "os/Clock.h"
 #include "os/Power.h"
 #include "os/Seam.h"
@@ -28,14 +28,14 @@ std::string JobSummary() {
     auto& clock = os::get<os::Clock>();
     double now = clock.now();
     const std::string lines[] = {
-        LangTexts[text::SummaryHeading],
+        LangTexts[lang::SummaryHeading],
         "",
-        LangTexts[text::SummarySource] + EndedJob.Source.str(),
-        LangTexts[text::SummaryTarget] + EndedJob.Target.str(),
-        LangTexts[text::SummarySize] + std::to_string(EndedJob.Size),
-        LangTexts[text::SummaryStarted] + clock.shortDate(EndedJob.StartDate) + ", " +
+        LangTexts[lang::SummarySource] + EndedJob.Source.str(),
+        LangTexts[lang::SummaryTarget] + EndedJob.Target.str(),
+        LangTexts[lang::SummarySize] + std::to_string(EndedJob.Size),
+        LangTexts[lang::SummaryStarted] + clock.shortDate(EndedJob.StartDate) + ", " +
             clock.longTime(EndedJob.StartTime),
-        LangTexts[text::SummaryFinished] + clock.shortDate(now) + ", " + clock.longTime(now),
+        LangTexts[lang::SummaryFinished] + clock.shortDate(now) + ", " + clock.longTime(now),
     };
     std::string summary = lines[0];
     for (std::size_t i = 1; i < std::size(lines); ++i)
@@ -61,12 +61,12 @@ void offerToAdd(const JobWindow& window) {
     // offer names the one it read.
     if (endedMedium && SerialText(endedMedium->serial) != record.Serial.str()) {
         record.Serial = SerialText(endedMedium->serial);
-        record.VolumeLabel = endedMedium->label.empty() ? LangTexts[text::NoLabel] : endedMedium->label;
+        record.VolumeLabel = endedMedium->label.empty() ? LangTexts[lang::NoLabel] : endedMedium->label;
     }
     DriveRec.Serial = record.Serial;
     bool listed = false;
     if (DriveRec.Serial == "0") {
-        vcl::MessageDlg(LangTexts[text::MediumNotIdentified], vcl::mtInformation, {vcl::mbOK});
+        vcl::MessageDlg(LangTexts[lang::MediumNotIdentified], vcl::mtInformation, {vcl::mbOK});
         listed = true;
     }
     DriveRec.VolumeLabel = record.VolumeLabel;
@@ -81,10 +81,10 @@ void offerToAdd(const JobWindow& window) {
         }
     }
     if (listed) {
-        vcl::MessageDlg(LangTexts[text::AlreadyListed], vcl::mtInformation, {vcl::mbOK});
+        vcl::MessageDlg(LangTexts[lang::AlreadyListed], vcl::mtInformation, {vcl::mbOK});
         return;
     }
-    if (vcl::MessageDlg(LangTexts[text::AddDamagedMedium], vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) !=
+    if (vcl::MessageDlg(LangTexts[lang::AddDamagedMedium], vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) !=
         vcl::mrYes)
         return;
     app::resetEX(DriveFile.path());

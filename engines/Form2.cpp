@@ -3,7 +3,7 @@
 #include "engines/Form2.h"
 
 #include "app/Program.h"
-#include "engines/LangIndex.h"
+#include "lang/Index.h"
 
 namespace engines {
 
@@ -65,7 +65,7 @@ void TForm2::build() {
         b->setFlat(true);
     SpeedButton2->OnClick = [this](vcl::TObject* s) { SpeedButton2Click(s); };
     idle_ = std::make_unique<vcl::PublishedFlag>(
-        *SpeedButton1, [](const vcl::TControl& c) { return c.caption() == app::LangTexts[Lang::TestStart]; });
+        *SpeedButton1, [](const vcl::TControl& c) { return c.caption() == app::LangTexts[lang::TestStart]; });
 }
 
 void TForm2::FormCreate(vcl::TObject*) {
@@ -97,8 +97,8 @@ void TForm2::FormShow(vcl::TObject*) {
     TestErrorFound = 0;
     testedDrive_ = 0;
     status_.clear();
-    setCaption(app::LangTexts[Lang::DialogTitle]);
-    SpeedButton2->setCaption(app::LangTexts[Lang::DialogClose]);
+    setCaption(app::LangTexts[lang::DialogTitle]);
+    SpeedButton2->setCaption(app::LangTexts[lang::DialogClose]);
 }
 
 void TForm2::drawStatus(const std::string& text) {
@@ -109,7 +109,7 @@ void TForm2::drawStatus(const std::string& text) {
 void TForm2::setUpAsFolderChooser() {
     DirectoryListBox1->setVisible(true);
     ProgressBar1->setVisible(false);
-    SpeedButton1->setCaption(app::LangTexts[Lang::ChooseFolder]);
+    SpeedButton1->setCaption(app::LangTexts[lang::ChooseFolder]);
     SpeedButton1->OnClick = [this](vcl::TObject* s) { SpeedButton1Click(s); };
 }
 

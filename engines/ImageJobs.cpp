@@ -6,7 +6,7 @@
 #include "engines/DamagedMedia.h"
 #include "engines/DriveRecord.h"
 #include "engines/Sides.h"
-#include "engines/Texts.h"
+#include "lang/Index.h"
 #include "os/Files.h"
 #include "os/RawVolumes.h"
 #include "os/Seam.h"
@@ -75,13 +75,14 @@ disk::TDriveInfo beginWorker(char letter) {
 // A resume whose drive holds no medium now (pulled, or never put back) is refused with the drive
 // named, as one whose drive is not there: nothing is read or written and the job stays listed.
 bool refuseMissingDrive(char drive) {
-    vcl::MessageDlg(LangTexts[text::JobDriveMissing] + std::string{drive, ':'}, vcl::mtInformation, {vcl::mbOK});
+    vcl::MessageDlg(LangTexts[lang::JobDriveMissing] + std::string{drive, ':'}, vcl::mtInformation,
+                    {vcl::mbOK});
     return false;
 }
 
 // The label a question shows for a medium.
 std::string labelOf(const disk::TMediaIdentifier& media) {
-    return media.VolumeName.empty() ? LangTexts[text::NoLabel] : media.VolumeName;
+    return media.VolumeName.empty() ? LangTexts[lang::NoLabel] : media.VolumeName;
 }
 
 // Whether the image file already begins with the first sector of the medium in the drive. The
@@ -132,20 +133,20 @@ std::string MediumInDrive::gone() const {
 void ImageJobs::chooseDriveToImage() {
     page_.toImage->font().setStyle({vcl::fsBold});
     page_.toDrive->font().setStyle({});
-    page_.direction->setCaption(LangTexts[text::DriveToImageTitle]);
-    page_.fileLabel->setCaption(LangTexts[text::ImageFileLabel]);
+    page_.direction->setCaption(LangTexts[lang::DriveToImageTitle]);
+    page_.fileLabel->setCaption(LangTexts[lang::ImageFileLabel]);
 }
 
 void ImageJobs::chooseImageToDrive() {
     page_.toDrive->font().setStyle({vcl::fsBold});
     page_.toImage->font().setStyle({});
-    page_.direction->setCaption(LangTexts[text::ImageToDriveTitle]);
-    page_.fileLabel->setCaption(LangTexts[text::SourceImageLabel]);
+    page_.direction->setCaption(LangTexts[lang::ImageToDriveTitle]);
+    page_.fileLabel->setCaption(LangTexts[lang::SourceImageLabel]);
 }
 
 void ImageJobs::selectionChanged() {
     const auto* dialog = page_.saveDialog;
-    if (dialog->filter() != LangTexts[text::ImageFilters] + LangTexts[text::IsoFilter]) return;
+    if (dialog->filter() != LangTexts[lang::ImageFilters] + LangTexts[lang::IsoFilter]) return;
     if (dialog->filterIndex() == 1) app::ImageExt = ".ima";
     if (dialog->filterIndex() == 2) app::ImageExt = ".iso";
 }
@@ -165,7 +166,7 @@ bool ImageJobs::resumesOnItsOwnDrive(bool driveToImage) {
     const char chosen = upperChar(jobs_.window().drive->drive());
     if (IsDriveSide(side) && upperChar(side[0]) == chosen) return true;
     const std::string named = IsDriveSide(side) ? std::string{upperChar(side[0]), ':'} : std::string();
-    vcl::MessageDlg(LangTexts[text::JobDriveMissing] + named, vcl::mtInformation, {vcl::mbOK});
+    vcl::MessageDlg(LangTexts[lang::JobDriveMissing] + named, vcl::mtInformation, {vcl::mbOK});
     return false;
 }
 
@@ -177,7 +178,7 @@ bool ImageJobs::confirmMediumToWrite(char letter) {
     app::resetEX(DriveFile.path());
     bool go = true;
     ScanForMedium(DriveFile, media.Serial, [&](const TDriveRecord&) {
-        go = confirmed(text::MediumToWriteListed);
+        go = confirmed(lang::MediumToWriteListed);
         return go;
     });
     return go;
@@ -188,11 +189,11 @@ bool ImageJobs::confirmMediumToWrite(char letter) {
 // SUBST or mapped letter, a relative name).
 bool ImageJobs::checkImageFile(char drive, const std::string& path) {
     if (!FitsRecord(path)) {
-        vcl::MessageDlg(FillIn(LangTexts[text::NameTooLong], path, ""), vcl::mtError, {vcl::mbOK});
+        vcl::MessageDlg(FillIn(LangTexts[lang::NameTooLong], path, ""), vcl::mtError, {vcl::mbOK});
         return false;
     }
     if (LiesOnDrive(path, drive)) {
-        inform(text::ImageOnChosenDrive);
+        inform(lang::ImageOnChosenDrive);
         return false;
     }
     return true;
@@ -204,11 +205,11 @@ bool ImageJobs::startDriveToImage(bool resume) {
     disk::TMediaIdentifier media;
     disk::GetMediaIdentifier(drive, media);
     if (UpperCase(media.VolumeName) == "AUDIO CD" && UpperCase(media.FileSystem) == "CDFS") {
-        inform(text::AudioCdNotImaged);
+        inform(lang::AudioCdNotImaged);
         return false;
     }
     if (w.target->text().empty()) {
-        inform(text::NoImageFileNamed);
+        inform(lang::NoImageFileNamed);
         return false;
     }
     const std::string file = ResolveFile(w.target->text()).path;
@@ -222,7 +223,7 @@ bool ImageJobs::startDriveToImage(bool resume) {
     const std::uint64_t sectors = VolumeSectors(drive, chosen);
     if (resume && sectors == 0) return refuseMissingDrive(drive);
     if (sectors > MaxImageSectors) {
-        inform(text::VolumeTooLargeForImage);
+        inform(lang::VolumeTooLargeForImage);
         return false;
     }
     // A resume asks for room for the whole volume again, not only for what remains.
@@ -230,13 +231,13 @@ bool ImageJobs::startDriveToImage(bool resume) {
     const std::uint64_t free =
         DriveInfo.FreeClusters * DriveInfo.SectorsPerCluster * DriveInfo.BytesPerSector;
     if (volume > free) {
-        inform(text::NoRoomForImage);
+        inform(lang::NoRoomForImage);
         return false;
     }
     // A medium that holds fewer sectors now than were imaged already would end the job as done
     // without a sector read.
     if (resume && jobSectors(sectors) < std::min(CopyJob.Position, CopyJob.Size)) {
-        vcl::MessageDlg(FillIn(LangTexts[text::MediumSmallerThanPoint], std::string{drive, ':'},
+        vcl::MessageDlg(FillIn(LangTexts[lang::MediumSmallerThanPoint], std::string{drive, ':'},
                                std::to_string(jobSectors(sectors)), {std::to_string(CopyJob.Position)}),
                         vcl::mtError, {vcl::mbOK});
         return false;
@@ -245,7 +246,7 @@ bool ImageJobs::startDriveToImage(bool resume) {
     // medium of another size in the drive now is another medium, and its sectors would be put
     // after the first one's in one image.
     if (resume && jobSectors(sectors) != CopyJob.Size &&
-        vcl::MessageDlg(FillIn(LangTexts[text::AskOtherMediumSize], std::string{drive, ':'},
+        vcl::MessageDlg(FillIn(LangTexts[lang::AskOtherMediumSize], std::string{drive, ':'},
                                std::to_string(jobSectors(sectors)), {std::to_string(CopyJob.Size)}),
                         vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) != vcl::mrYes)
         return false;
@@ -263,18 +264,18 @@ bool ImageJobs::startDriveToImage(bool resume) {
     // first when the image does not begin as this medium does: it may be another medium.
     if (resume && from > 0 && from < CopyJob.Size &&
         !imageBeginsWithMedium(drive, file, chosen.BytesPerSector) &&
-        vcl::MessageDlg(FillIn(LangTexts[text::AskImageOtherMedium], std::string{drive, ':'}, labelOf(media),
+        vcl::MessageDlg(FillIn(LangTexts[lang::AskImageOtherMedium], std::string{drive, ':'}, labelOf(media),
                                {std::to_string(jobSectors(sectors)), std::to_string(from)}),
                         vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) != vcl::mrYes)
         return false;
 
     if (!confirmMediumToWrite(PassThroughScratch(imageDrive, true))) return false;
-    if (files.fileExists(file) && !confirmed(text::ImageExists)) return false;
+    if (files.fileExists(file) && !confirmed(lang::ImageExists)) return false;
     if (!resume) {
         try {
             files.create(file);
         } catch (const os::InOutError&) {
-            inform(text::ImageNotCreated);
+            inform(lang::ImageNotCreated);
             return false;
         }
         CopyJob.Position = 0;
@@ -296,7 +297,7 @@ bool ImageJobs::startImageToDrive(bool resume) {
     const char drive = upperChar(w.drive->drive());
     const std::string file = ResolveFile(w.target->text()).path;
     if (!files.fileExists(file)) {
-        inform(text::ImageMissing);
+        inform(lang::ImageMissing);
         return false;
     }
     if (!checkImageFile(drive, file)) return false;
@@ -313,27 +314,28 @@ bool ImageJobs::startImageToDrive(bool resume) {
     const std::uint64_t sectors = VolumeSectors(drive, chosen);
     if (resume && sectors == 0) return refuseMissingDrive(drive);
     if (sectors * chosen.BytesPerSector < imageBytes) {
-        inform(text::VolumeSmallerThanImage);
+        inform(lang::VolumeSmallerThanImage);
         return false;
     }
     if (chosen.BytesPerSector != 0 && imageBytes / chosen.BytesPerSector > MaxImageSectors) {
-        inform(text::VolumeTooLargeForImage);
+        inform(lang::VolumeTooLargeForImage);
         return false;
     }
     // An image shorter now than the part already written (another image put under its name)
     // would write nothing more and end as done, or write another image's sectors after it.
     if (resume && chosen.BytesPerSector != 0 &&
         imageBytes / chosen.BytesPerSector < std::min(CopyJob.Position, CopyJob.Size)) {
-        vcl::MessageDlg(LangTexts[text::SourceShorterThanPosition], vcl::mtError, {vcl::mbOK});
+        vcl::MessageDlg(LangTexts[lang::SourceShorterThanPosition], vcl::mtError, {vcl::mbOK});
         return false;
     }
     disk::TMediaIdentifier media;
     disk::GetMediaIdentifier(drive, media);
     // A stored write-back goes on onto whatever medium has the letter now: the user says, seeing
     // which medium that is, whether it is the one to overwrite.
-    if (resume && vcl::MessageDlg(FillIn(LangTexts[text::AskWriteOntoMedium], std::string{drive, ':'}, labelOf(media),
-                                         {std::to_string(sectors), std::to_string(CopyJob.Position)}),
-                                  vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) != vcl::mrYes)
+    if (resume &&
+        vcl::MessageDlg(FillIn(LangTexts[lang::AskWriteOntoMedium], std::string{drive, ':'}, labelOf(media),
+                               {std::to_string(sectors), std::to_string(CopyJob.Position)}),
+                        vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) != vcl::mrYes)
         return false;
     if (!confirmMediumToWrite(drive)) return false;
     if (!resume) CopyJob.Position = 0;
@@ -440,13 +442,13 @@ void ImageEx::Execute() {
         });
     } catch (const os::InOutError& error) {
         // What was written stays; the window stays running, so stop stores the job for a resume.
-        jobs_.reportFailure(job_, text::JobCannotGoOn, error.what());
+        jobs_.reportFailure(job_, lang::JobCannotGoOn, error.what());
         return;
     }
     if (end == LoopEnd::Pulled) {
         // The job stays running with what was imaged so far: stop stores it for a resume once the
         // medium is back.
-        jobs_.reportFailure(job_, text::JobCannotGoOn, medium_.gone());
+        jobs_.reportFailure(job_, lang::JobCannotGoOn, medium_.gone());
         return;
     }
     // The summary and the offer name the drive by its letter alone; a stopped job keeps its
@@ -517,7 +519,7 @@ void ImageRaw::Execute() {
             return StepOutcome::wholeStep();
         });
     } catch (const os::InOutError& error) {
-        jobs_.reportFailure(job_, text::JobCannotGoOn, error.what());
+        jobs_.reportFailure(job_, lang::JobCannotGoOn, error.what());
         return;
     }
     // A drive that could not be written is no damaged source: the job ends with what went wrong
@@ -525,15 +527,16 @@ void ImageRaw::Execute() {
     const std::string driveName{letter_, ':'};
     // A drive that refused the writes because its medium was pulled has no fault of its own.
     if (end == LoopEnd::Pulled || (refusedAt && !medium_.stillSameLength())) {
-        jobs_.reportFailure(job_, text::JobCannotGoOn, medium_.gone());
+        jobs_.reportFailure(job_, lang::JobCannotGoOn, medium_.gone());
         return;
     }
     if (refusedAt) {
-        jobs_.endFailed(job_, FillIn(LangTexts[text::DriveNotWritten], driveName, std::to_string(*refusedAt)));
+        jobs_.endFailed(job_,
+                        FillIn(LangTexts[lang::DriveNotWritten], driveName, std::to_string(*refusedAt)));
         return;
     }
     if (shrankAt) {
-        jobs_.endFailed(job_, FillIn(LangTexts[text::ImageShrank], driveName, std::to_string(*shrankAt)));
+        jobs_.endFailed(job_, FillIn(LangTexts[lang::ImageShrank], driveName, std::to_string(*shrankAt)));
         return;
     }
     jobs_.showEnd(job_);

@@ -3,7 +3,7 @@
 #include "app/Program.h"
 #include "engines/CopyJobs.h"
 #include "engines/Sides.h"
-#include "engines/Texts.h"
+#include "lang/Index.h"
 #include "os/Clock.h"
 #include "os/Files.h"
 #include "os/Seam.h"
@@ -43,7 +43,7 @@ std::optional<std::vector<TCopyJob>> readJobsForDelete() {
     std::vector<TCopyJob> jobs;
     while (!JobFile.eof()) {
         if (jobs.size() == MaxJobsForDelete) {
-            vcl::MessageDlg(LangTexts[text::TooManyJobsToDelete], vcl::mtInformation, {vcl::mbOK});
+            vcl::MessageDlg(LangTexts[lang::TooManyJobsToDelete], vcl::mtInformation, {vcl::mbOK});
             return std::nullopt;
         }
         JobFile.read(jobs.emplace_back());
@@ -126,18 +126,18 @@ bool SideMissing(const std::string& side) {
 std::vector<int> JobStateEntries(const TCopyJob& job) {
     std::vector<int> state;
     if (SideMissing(job.Source))
-        state.push_back(text::StateSourceMissing);
+        state.push_back(lang::StateSourceMissing);
     else if (sizeOf(job.Source) != job.Size)
-        state.push_back(text::StateSourceChanged);
+        state.push_back(lang::StateSourceChanged);
     if (SideMissing(job.Target)) {
-        state.push_back(text::StateTargetMissing);
+        state.push_back(lang::StateTargetMissing);
     } else {
         // A stopped copy stands one block past its position; the three block sizes are accepted.
         const std::uint64_t size = sizeOf(job.Target), at = job.Position;
         if (size != at + 2048 && size != at + 1024 && size != at + 512)
-            state.push_back(text::StateTargetMismatch);
+            state.push_back(lang::StateTargetMismatch);
     }
-    if (state.empty()) state.push_back(text::StateInOrder);
+    if (state.empty()) state.push_back(lang::StateInOrder);
     return state;
 }
 
@@ -160,22 +160,22 @@ void ShowSelectedJob(const JobListPage& page) {
     }
     const TCopyJob& job = CopyJob;
     if (IsDriveSide(job.Source) || IsDriveSide(job.Target)) {
-        page.sizes->setCaption(LangTexts[text::DriveJobSizes] + std::to_string(job.Size) + " / " +
+        page.sizes->setCaption(LangTexts[lang::DriveJobSizes] + std::to_string(job.Size) + " / " +
                                std::to_string(job.Position));
         page.state->setCaption("");
         if (IsDriveSide(job.Source)) {
-            page.source->setText(LangTexts[text::DriveAsSource] + job.Source[0]);
+            page.source->setText(LangTexts[lang::DriveAsSource] + job.Source[0]);
             page.target->setText(job.Target);
         } else {
-            page.target->setText(LangTexts[text::DriveAsTarget] + job.Target[0]);
+            page.target->setText(LangTexts[lang::DriveAsTarget] + job.Target[0]);
             page.source->setText(job.Source);
         }
         return;
     }
     const char decimal = os::get<os::Clock>().decimalSeparator();
-    page.sizes->setCaption(LangTexts[text::FileJobSizes] + GeneralMegabytes(job.Size, decimal) + " Mb / " +
+    page.sizes->setCaption(LangTexts[lang::FileJobSizes] + GeneralMegabytes(job.Size, decimal) + " Mb / " +
                            GeneralMegabytes(job.Position, decimal) + " Mb");
-    page.state->setCaption(LangTexts[text::StatePrefix] + JobState(job));
+    page.state->setCaption(LangTexts[lang::StatePrefix] + JobState(job));
     page.source->setText(job.Source);
     page.target->setText(job.Target);
 }
@@ -184,11 +184,11 @@ void ContinueSelectedJob(const JobListPage& page) {
     const TCopyJob job = CopyJob;
     const std::string source = job.Source, target = job.Target;
     if (SideMissing(source)) {
-        if (asked(text::AskSourceGone)) DeleteSelectedJob(page, true);
+        if (asked(lang::AskSourceGone)) DeleteSelectedJob(page, true);
         return;
     }
     if (SideMissing(target)) {
-        if (asked(text::AskTargetGone)) DeleteSelectedJob(page, true);
+        if (asked(lang::AskTargetGone)) DeleteSelectedJob(page, true);
         return;
     }
     if (!IsDriveSide(source) && !IsDriveSide(target)) {
@@ -197,14 +197,14 @@ void ContinueSelectedJob(const JobListPage& page) {
         // complete (and, with move ticked, delete the source).
         const std::vector<int> state = JobStateEntries(job);
         auto shows = [&](int entry) { return std::find(state.begin(), state.end(), entry) != state.end(); };
-        if (shows(text::StateSourceChanged)) {
+        if (shows(lang::StateSourceChanged)) {
             if (sizeOf(source) < job.Position) {
-                if (asked(text::AskSourceShrunk)) DeleteSelectedJob(page, true);
+                if (asked(lang::AskSourceShrunk)) DeleteSelectedJob(page, true);
                 return;
             }
-            if (!asked(text::AskSourceChanged)) return;
+            if (!asked(lang::AskSourceChanged)) return;
         }
-        if (shows(text::StateTargetMismatch) && !asked(text::AskTargetMismatch)) return;
+        if (shows(lang::StateTargetMismatch) && !asked(lang::AskTargetMismatch)) return;
     }
 
     // The job stays in the list until its start has begun the worker: a start that refuses, or
@@ -230,11 +230,11 @@ void DeleteSelectedJob(const JobListPage& page, bool reopen) {
 void SaveSelectedJob(const JobListPage& page) {
     const int i = page.list->itemIndex();
     if (i < 0) return;
-    const std::string source = savedSide(page.source->text(), CopyJob.Source, LangTexts[text::DriveAsSource]);
-    const std::string target = savedSide(page.target->text(), CopyJob.Target, LangTexts[text::DriveAsTarget]);
+    const std::string source = savedSide(page.source->text(), CopyJob.Source, LangTexts[lang::DriveAsSource]);
+    const std::string target = savedSide(page.target->text(), CopyJob.Target, LangTexts[lang::DriveAsTarget]);
     for (const std::string& side : {source, target})
         if (!FitsRecord(side)) {
-            vcl::MessageDlg(FillIn(LangTexts[text::NameTooLong], side, ""), vcl::mtError, {vcl::mbOK});
+            vcl::MessageDlg(FillIn(LangTexts[lang::NameTooLong], side, ""), vcl::mtError, {vcl::mbOK});
             return;
         }
     app::resetEX(JobFile.path());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engines/CopyJob.h"
+#include "lang/Index.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,7 +26,7 @@ namespace engines {
 struct JobListPage {
     vcl::TCheckListBox* list = nullptr;   // CheckListBox1: line i stands for record i
     vcl::TLabel* sizes = nullptr;         // Label2
-    vcl::TLabel* state = nullptr;         // Label3: LangTexts[68] + the state
+    vcl::TLabel* state = nullptr;         // Label3: LangTexts[lang::StatePrefix] + the state
     vcl::TLabeledEdit* source = nullptr;  // LabeledEdit1
     vcl::TLabeledEdit* target = nullptr;  // LabeledEdit2
     vcl::TDriveComboBox* drive = nullptr; // DriveComboBox1: the drive of a resumed image job

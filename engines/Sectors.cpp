@@ -3,7 +3,7 @@
 #include "app/Program.h"
 #include "disk/RawDiskAccess.h"
 #include "engines/CurrentDriveInfo.h"
-#include "engines/LangIndex.h"
+#include "lang/Index.h"
 #include "os/Files.h"
 #include "os/Seam.h"
 
@@ -98,7 +98,7 @@ void ShowSectorAtNumber(const SectorPage& page) {
     const auto number = SectorNumberOf(page.SpinEdit1->text());
     if (!number) {
         SectorBufferRead = false;
-        if (!page.SpinEdit1->text().empty()) tell(LangTexts[Lang::NoSectorNumber]);
+        if (!page.SpinEdit1->text().empty()) tell(LangTexts[lang::NoSectorNumber]);
         return;
     }
     const char letter = chosenLetter(page);
@@ -119,7 +119,7 @@ void ShowSectorAtNumber(const SectorPage& page) {
         SectorBufferRead = false;
     }
     fillGrid(*page.StringGrid1);
-    if (failed) tell(LangTexts[Lang::SectorUnreadable]);
+    if (failed) tell(LangTexts[lang::SectorUnreadable]);
 }
 
 void ShowFirstSector(const SectorPage& page) {
@@ -128,7 +128,7 @@ void ShowFirstSector(const SectorPage& page) {
     const std::string entry = page.DriveComboBox1->text();
     const bool noVolumeName = entry.size() < 5 || entry.substr(3, 2) == "[]";
     if (DriveInfo.BytesPerSector == 0 && DriveInfo.TotalClusters == 0 && noVolumeName) {
-        tell(LangTexts[Lang::SectorNoMedium]);
+        tell(LangTexts[lang::SectorNoMedium]);
         return;
     }
     if (page.SpinEdit1->text() != "1")
@@ -136,7 +136,7 @@ void ShowFirstSector(const SectorPage& page) {
     else
         ShowSectorAtNumber(page);
     if (DriveInfo.TotalClusters == 0 && entry.size() >= 12 && entry.substr(4, 8) == "AUDIO CD")
-        tell(LangTexts[Lang::AudioCdHasNoSectors]);
+        tell(LangTexts[lang::AudioCdHasNoSectors]);
 }
 
 void RememberSelectedCell(int col, int row) {
@@ -150,18 +150,18 @@ void CutSelectedCell(const SectorPage& page) {
 }
 
 void WriteSectorBack(const SectorPage& page) {
-    const std::string question = LangTexts[Lang::WriteQuestion] + "\r\r" +
-                                 LangTexts[Lang::WriteQuestion + 1] + "\r\r" +
-                                 LangTexts[Lang::WriteQuestion + 2];
+    const std::string question = LangTexts[lang::WriteQuestion] + "\r\r" +
+                                 LangTexts[lang::WriteQuestionRisk] + "\r\r" +
+                                 LangTexts[lang::WriteQuestionConfirm];
     if (vcl::MessageDlg(question, vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) != vcl::mrYes) return;
     // Bytes of another sector, or of none, must not land at this number.
     const auto number = SectorNumberOf(page.SpinEdit1->text());
     if (!number) {
-        tell(LangTexts[Lang::NoSectorNumber]);
+        tell(LangTexts[lang::NoSectorNumber]);
         return;
     }
     if (!SectorBufferRead) {
-        tell(LangTexts[Lang::SectorNotRead]);
+        tell(LangTexts[lang::SectorNotRead]);
         return;
     }
     // Each cell is one byte: an empty or a longer cell would shift every byte after it.
@@ -172,7 +172,7 @@ void WriteSectorBack(const SectorPage& page) {
         const std::string text = page.StringGrid1->cell(col, row);
         if (text.size() != 1) {
             page.StringGrid1->setSelection(col, row);
-            tell(LangTexts[Lang::CellNotOneCharacter]);
+            tell(LangTexts[lang::CellNotOneCharacter]);
             return;
         }
         bytes[at] = static_cast<std::uint8_t>(text[0]);
@@ -183,29 +183,29 @@ void WriteSectorBack(const SectorPage& page) {
     disk::TDriveInfo target;
     disk::GetDriveInfo(std::string(1, letter) + ":\\", target);
     if (target.BytesPerSector != SectorBuffer.size()) {
-        tell(LangTexts[Lang::SectorSizeDiffers]);
+        tell(LangTexts[lang::SectorSizeDiffers]);
         return;
     }
     SectorBuffer = std::move(bytes);
     // The user confirmed a warning of three parts: a write the drive refused must not pass in
     // silence as done.
     if (!disk::WriteSectors(driveNumber(letter), *number, 1, SectorBuffer.data(), SectorBuffer.size()))
-        tell(LangTexts[Lang::SectorWriteFailed]);
+        tell(LangTexts[lang::SectorWriteFailed]);
 }
 
 void SaveSectorToFile(const SectorPage& page) {
     auto& dialog = *page.SaveDialog1;
-    dialog.setTitle(LangTexts[Lang::SaveSectorTitle]);
+    dialog.setTitle(LangTexts[lang::SaveSectorTitle]);
     struct TitleBack {
         vcl::TSaveDialog& dialog;
-        ~TitleBack() { dialog.setTitle(LangTexts[Lang::SaveDialogTitle]); }
+        ~TitleBack() { dialog.setTitle(LangTexts[lang::SaveDialogTitle]); }
     } titleBack{dialog};
     if (!dialog.Execute()) return;
     std::unique_ptr<os::File> file;
     try {
         file = os::get<os::Files>().create(dialog.fileName());
     } catch (const os::InOutError&) {
-        tell(LangTexts[Lang::CannotCreateFile]);
+        tell(LangTexts[lang::CannotCreateFile]);
         return;
     }
     file->write(std::as_bytes(std::span(SectorBuffer)));
@@ -239,19 +239,19 @@ std::string DriveInformationText(char letter) {
     disk::GetMediaIdentifier(letter, media);
     const auto& i = DriveInfo;
     const std::string lines[] = {
-        LangTexts[Lang::InfoTitle],
+        LangTexts[lang::InfoTitle],
         "",
-        LangTexts[116] + GigabyteText(i.TotalBytes) + " GB",
-        LangTexts[117] + GigabyteText(i.FreeClusters * i.BytesPerCluster) + " GB",
+        LangTexts[lang::InfoTotalSize] + GigabyteText(i.TotalBytes) + " GB",
+        LangTexts[lang::InfoFreeSpace] + GigabyteText(i.FreeClusters * i.BytesPerCluster) + " GB",
         "",
-        LangTexts[118] + std::to_string(std::uint64_t(i.SectorsPerCluster) * i.TotalClusters),
-        LangTexts[119] + std::to_string(i.TotalClusters),
-        LangTexts[120] + std::to_string(i.BytesPerSector) + " b",
-        LangTexts[121] + std::to_string(i.BytesPerCluster) + " b",
+        LangTexts[lang::InfoSectors] + std::to_string(std::uint64_t(i.SectorsPerCluster) * i.TotalClusters),
+        LangTexts[lang::InfoClusters] + std::to_string(i.TotalClusters),
+        LangTexts[lang::InfoBytesPerSector] + std::to_string(i.BytesPerSector) + " b",
+        LangTexts[lang::InfoBytesPerCluster] + std::to_string(i.BytesPerCluster) + " b",
         "",
-        LangTexts[122] + media.VolumeName,
-        LangTexts[123] + std::to_string(media.Serial),
-        LangTexts[124] + media.FileSystem,
+        LangTexts[lang::InfoVolumeLabel] + media.VolumeName,
+        LangTexts[lang::InfoSerialNumber] + std::to_string(media.Serial),
+        LangTexts[lang::InfoFileSystem] + media.FileSystem,
     };
     std::string text;
     for (const auto& line : lines) {

@@ -1,7 +1,7 @@
 #include "engines/Shred.h"
 
 #include "app/Program.h"
-#include "engines/LangIndex.h"
+#include "lang/Index.h"
 #include "os/Files.h"
 #include "os/Random.h"
 #include "os/Seam.h"
@@ -71,30 +71,30 @@ ShredResult ShredFile(const std::string& FileName) {
 void locking(vcl::TEdit& Edit2) {
     auto tell = [](int text) { vcl::MessageDlg(app::LangTexts[text], vcl::mtInformation, {vcl::mbOK}); };
     const std::string name = Edit2.text();
-    if (name.empty()) return tell(Lang::NoFileNamed);
-    if (!os::get<os::Files>().fileExists(name)) return tell(Lang::NoSuchFile);
+    if (name.empty()) return tell(lang::NoFileNamed);
+    if (!os::get<os::Files>().fileExists(name)) return tell(lang::NoSuchFile);
     switch (ShredFile(name)) {
     case ShredResult::Destroyed:
-        tell(Lang::FileDestroyed);
+        tell(lang::FileDestroyed);
         Edit2.setText("");
         break;
     case ShredResult::NotOpened:
-        tell(Lang::ShredOpenFailed);
+        tell(lang::ShredOpenFailed);
         break;
     case ShredResult::TooLarge:
-        tell(Lang::ShredTooLarge);
+        tell(lang::ShredTooLarge);
         break;
     case ShredResult::NotInPlace:
-        tell(Lang::ShredNotInPlace);
+        tell(lang::ShredNotInPlace);
         break;
     case ShredResult::NoRandom:
-        tell(Lang::ShredNoRandom);
+        tell(lang::ShredNoRandom);
         break;
     case ShredResult::WriteFailed:
-        tell(Lang::ShredWriteFailed);
+        tell(lang::ShredWriteFailed);
         break;
     case ShredResult::NotDeleted:
-        tell(Lang::ShredDeleteFailed);
+        tell(lang::ShredDeleteFailed);
         break;
     }
 }

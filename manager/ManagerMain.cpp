@@ -3,6 +3,7 @@
 #include "app/Program.h"
 #include "app/RunValue.h"
 #include "disk/RawDiskAccess.h"
+#include "lang/Index.h"
 #include "os/Files.h"
 #include "os/Process.h"
 #include "os/Seam.h"
@@ -20,7 +21,6 @@ TForm1* Form1 = nullptr;
 namespace {
 constexpr const char* ManagerName = "Velmora 3 (media manager)";
 constexpr const char* MainWindowTitle = "Velmora 3.1";
-constexpr int MainProgramRunsText = 5;
 constexpr std::uint32_t WmLButtonDown = 0x201, WmRButtonDown = 0x204;
 } // namespace
 
@@ -83,11 +83,12 @@ void readLanguage() {
     const std::string settings = ProgramDir + "\\settings.ini";
     app::resetEX(settings);
     {
+        // The title's place holds the language code until the file's first line takes it.
         os::TextReader in(settings);
-        LangTexts[1] = in.readLine().value_or("");
-        LangTexts[1] = in.readLine().value_or("");
+        LangTexts[lang::manager::Title] = in.readLine().value_or("");
+        LangTexts[lang::manager::Title] = in.readLine().value_or("");
     }
-    const std::string file = languageFile(LangTexts[1]);
+    const std::string file = languageFile(LangTexts[lang::manager::Title]);
     app::resetEX(file);
     os::TextReader in(file);
     std::size_t n = 1;
@@ -125,17 +126,17 @@ void TForm1::FormCreate(vcl::TObject*) {
     vcl::Application->setTaskbarButton(false);
 
     readLanguage();
-    vcl::Application->setTitle(LangTexts[1]);
-    setCaption(LangTexts[1]);
+    vcl::Application->setTitle(LangTexts[lang::manager::Title]);
+    setCaption(LangTexts[lang::manager::Title]);
 
     ExploreItem = new vcl::TMenuItem(this, "ExploreItem");
-    ExploreItem->setCaption(LangTexts[3]);
+    ExploreItem->setCaption(LangTexts[lang::manager::ExploreItem]);
     ExploreItem->OnClick = [this](vcl::TObject* s) { pustaj2(s); };
     CloseItem = new vcl::TMenuItem(this, "CloseItem");
-    CloseItem->setCaption(LangTexts[2]);
+    CloseItem->setCaption(LangTexts[lang::manager::CloseItem]);
     CloseItem->OnClick = [this](vcl::TObject* s) { zavri(s); };
     StartItem = new vcl::TMenuItem(this, "StartItem");
-    StartItem->setCaption(LangTexts[4]);
+    StartItem->setCaption(LangTexts[lang::manager::StartItem]);
     StartItem->OnClick = [this](vcl::TObject* s) { pustaj(s); };
     PopupMenu1->add(StartItem);
     PopupMenu1->add(ExploreItem);
@@ -186,7 +187,7 @@ void TForm1::pustaj(vcl::TObject*) {
 
 void TForm1::pustaj2(vcl::TObject*) {
     if (os::get<os::Messages>().findWindow(MainWindowTitle) != 0) {
-        vcl::MessageDlg(LangTexts[MainProgramRunsText], vcl::mtInformation, {vcl::mbOK});
+        vcl::MessageDlg(LangTexts[lang::manager::AlreadyRunning], vcl::mtInformation, {vcl::mbOK});
         return;
     }
     startMainProgram(*this, "explore");

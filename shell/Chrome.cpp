@@ -1,5 +1,6 @@
 // What a frame would give the borderless window: dragging, the logo link, and the small handlers
 // the pages bind to their icons and buttons.
+#include "lang/Index.h"
 #include "os/Seam.h"
 #include "os/Shell.h"
 #include "shell/Dialogs.h"
@@ -47,14 +48,15 @@ void TForm1::FormClick(vcl::TObject*) {
 
 void TForm1::Image3Click(vcl::TObject*) {
     const bool secureDelete = SpeedButton12->width() == 140;
-    OpenDialog1->setTitle(secureDelete ? LangTexts[152] : LangTexts[31]);
+    OpenDialog1->setTitle(secureDelete ? LangTexts[lang::ShredDialogTitle]
+                                       : LangTexts[lang::OpenDialogTitle]);
     OpenDialog1->setOptions({vcl::ofEnableSizing});
     if (!OpenDialog1->Execute()) return;
     (secureDelete ? Edit2 : Edit1)->setText(OpenDialog1->fileName());
 }
 
 void TForm1::Image4Click(vcl::TObject*) {
-    if (titleIs(*this, LangTexts[3])) {
+    if (titleIs(*this, LangTexts[lang::MenuCopyFile])) {
         const std::string& source = Edit1->text();
         const auto cut = source.find_last_of("\\:");
         SaveDialog1->setFileName(cut == std::string::npos ? source : source.substr(cut + 1));

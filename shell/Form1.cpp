@@ -3,6 +3,7 @@
 #include "audio/AudioPage.h"
 #include "engines/CopyJobs.h"
 #include "engines/ImageJobs.h"
+#include "lang/Index.h"
 #include "shell/Pages.h"
 
 #include "audio/CDRIP.h"
@@ -207,26 +208,26 @@ void TForm1::languagePart() {
     CheckBox5->setChecked(Settings[setting::ManagerWithProgram] == 1);
 
     Label1->setAlignment(vcl::taCenter);
-    Label1->setCaption(LangTexts[0]);
-    prisposob(Label1, 37, LangTexts[0], 12, 10);
-    Label2->setCaption(LangTexts[1]);
+    Label1->setCaption(LangTexts[lang::WelcomeTitle]);
+    prisposob(Label1, 37, LangTexts[lang::WelcomeTitle], 12, 10);
+    Label2->setCaption(LangTexts[lang::WelcomeText]);
     Label3->setBounds(210, 200, 206, 90);
     Label3->setWordWrap(true);
     Label3->setAlignment(vcl::taCenter);
-    Label3->setCaption(LangTexts[2]);
+    Label3->setCaption(LangTexts[lang::WelcomeHelp]);
 
     pages::SetCaptions(*this);
-    OpenDialog1->setTitle(LangTexts[31]);
-    SaveDialog1->setTitle(LangTexts[32]);
-    FilterComboBox1->setFilter(LangTexts[53]);
-    CheckListBox1->setHelpKeyword(LangTexts[84]);
-    SpinEdit1->setHint(LangTexts[112]);
-    setHint(LangTexts[132]);
-    i1->setCaption(LangTexts[209]);
-    i2->setCaption(LangTexts[210]);
-    Image1->setHint(LangTexts[213]);
-    Image2->setHint(LangTexts[214]);
-    Image5->setHint(LangTexts[220]);
+    OpenDialog1->setTitle(LangTexts[lang::OpenDialogTitle]);
+    SaveDialog1->setTitle(LangTexts[lang::SaveDialogTitle]);
+    FilterComboBox1->setFilter(LangTexts[lang::MediumFilters]);
+    CheckListBox1->setHelpKeyword(LangTexts[lang::TrackWord]);
+    SpinEdit1->setHint(LangTexts[lang::SectorNumberHint]);
+    setHint(LangTexts[lang::LogoHint]);
+    i1->setCaption(LangTexts[lang::TickAllTracks]);
+    i2->setCaption(LangTexts[lang::EditTag]);
+    Image1->setHint(LangTexts[lang::MinimiseHint]);
+    Image2->setHint(LangTexts[lang::CloseHint]);
+    Image5->setHint(LangTexts[lang::PageHelpHint]);
 
     vcl::Application->setHelpFile(helpFilePath());
 }
@@ -283,7 +284,8 @@ void TForm1::SpeedButton10Click(vcl::TObject*) {
         return;
     }
     press(SpeedButton14); // holds the running job while the question is open
-    if (vcl::MessageDlg(LangTexts[62], vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) != vcl::mrYes) {
+    if (vcl::MessageDlg(LangTexts[lang::QuitWhileJobRuns], vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) !=
+        vcl::mrYes) {
         press(SpeedButton14);
         return;
     }

@@ -5,6 +5,7 @@
 #include "engines/CopyJob.h"
 #include "engines/DriveRecord.h"
 #include "engines/Sectors.h"
+#include "lang/Index.h"
 #include "os/Drives.h"
 #include "os/Seam.h"
 #include "shell/Form1.h"
@@ -74,13 +75,21 @@ const Row Reset[] = {
 };
 
 const Row CopyFiles[] = {
-    {.control = of<&TForm1::Label2>, .left = 170, .top = 105, .text = Lang(29), .align = Align::Left},
-    {.control = of<&TForm1::Label3>, .left = 170, .top = 155, .text = Lang(30), .align = Align::Left},
+    {.control = of<&TForm1::Label2>,
+     .left = 170,
+     .top = 105,
+     .text = Lang(lang::SourceFileLabel),
+     .align = Align::Left},
+    {.control = of<&TForm1::Label3>,
+     .left = 170,
+     .top = 155,
+     .text = Lang(lang::TargetFileLabel),
+     .align = Align::Left},
     {.control = of<&TForm1::Label4>, .top = 300, .text = Emptied},
     {.control = of<&TForm1::Edit1>, .left = 168, .top = 120, .width = 225, .text = Emptied},
     {.control = of<&TForm1::Edit2>, .top = 170, .text = Emptied},
-    {.control = of<&TForm1::Image3>, .left = 400, .top = 119, .hint = Lang(215)},
-    {.control = of<&TForm1::Image4>, .left = 400, .top = 169, .hint = Lang(216)},
+    {.control = of<&TForm1::Image3>, .left = 400, .top = 119, .hint = Lang(lang::ChooseSourceHint)},
+    {.control = of<&TForm1::Image4>, .left = 400, .top = 169, .hint = Lang(lang::ChooseTargetHint)},
     {.control = of<&TForm1::CheckBox1>, .top = 208},
     {.control = of<&TForm1::CheckBox2>, .top = 224},
     {.control = of<&TForm1::CheckBox3>, .top = 240},
@@ -88,14 +97,14 @@ const Row CopyFiles[] = {
     {.control = of<&TForm1::Gauge1>},
     {.control = of<&TForm1::SpeedButton13>},
     {.control = of<&TForm1::SpeedButton14>},
-    {.control = of<&TForm1::SpeedButton15>, .hint = Lang(48)},
+    {.control = of<&TForm1::SpeedButton15>, .hint = Lang(lang::StopAndStoreHint)},
 };
 
 const Row AudioCd[] = {
     {.control = of<&TForm1::ComboBox1>, .top = 100},
     {.control = of<&TForm1::Edit1>, .top = 140, .width = 150},
-    {.control = of<&TForm1::Image3>, .left = 325, .top = 139, .hint = Lang(218)},
-    {.control = of<&TForm1::Label5>, .top = 125, .text = Lang(81)},
+    {.control = of<&TForm1::Image3>, .left = 325, .top = 139, .hint = Lang(lang::ChooseFolderHint)},
+    {.control = of<&TForm1::Label5>, .top = 125, .text = Lang(lang::Mp3FolderLabel)},
     {.control = of<&TForm1::SpeedButton16>},
     {.control = of<&TForm1::SpeedButton17>},
     {.control = of<&TForm1::SpeedButton23>},
@@ -108,16 +117,20 @@ const Row AudioList[] = {
 
 const Row WholeMedium[] = {
     {.control = of<&TForm1::DriveComboBox1>, .top = 105},
-    {.control = of<&TForm1::Label2>, .left = 170, .top = 160, .text = Lang(49), .align = Align::Left},
+    {.control = of<&TForm1::Label2>,
+     .left = 170,
+     .top = 160,
+     .text = Lang(lang::TargetFolderLabel),
+     .align = Align::Left},
     {.control = of<&TForm1::Edit2>, .top = 175},
     {.control = of<&TForm1::CheckBox1>, .top = 208},
     {.control = of<&TForm1::CheckBox2>, .top = 224},
     {.control = of<&TForm1::checkbox6>, .top = 239},
     {.control = of<&TForm1::SpeedButton13>},
     {.control = of<&TForm1::SpeedButton14>},
-    {.control = of<&TForm1::SpeedButton15>, .hint = Lang(173)},
+    {.control = of<&TForm1::SpeedButton15>, .hint = Lang(lang::StopHint)},
     {.control = of<&TForm1::Gauge1>},
-    {.control = of<&TForm1::Image4>, .left = 400, .top = 169, .hint = Lang(218)},
+    {.control = of<&TForm1::Image4>, .left = 400, .top = 169, .hint = Lang(lang::ChooseFolderHint)},
     {.control = of<&TForm1::FilterComboBox1>},
 };
 
@@ -148,25 +161,29 @@ const Row JobList[] = {
 const Row DiskImage[] = {
     {.control = of<&TForm1::Gauge1>},
     {.control = of<&TForm1::DriveComboBox1>, .top = 120},
-    {.control = of<&TForm1::Label2>, .left = 170, .top = 155, .text = Lang(54), .align = Align::Left},
+    {.control = of<&TForm1::Label2>,
+     .left = 170,
+     .top = 155,
+     .text = Lang(lang::ImageFileLabel),
+     .align = Align::Left},
     {.control = of<&TForm1::Edit2>, .top = 170},
     {.control = of<&TForm1::SpeedButton13>},
     {.control = of<&TForm1::SpeedButton14>},
-    {.control = of<&TForm1::SpeedButton15>, .hint = Lang(48)},
+    {.control = of<&TForm1::SpeedButton15>, .hint = Lang(lang::StopAndStoreHint)},
     {.control = of<&TForm1::SpeedButton32>},
     {.control = of<&TForm1::SpeedButton33>},
     {.control = of<&TForm1::Label6>, .top = 104},
     {.control = of<&TForm1::CheckBox2>, .top = 224},
     {.control = of<&TForm1::checkbox6>, .top = 239},
-    {.control = of<&TForm1::Image4>, .left = 400, .top = 169, .hint = Lang(217)},
+    {.control = of<&TForm1::Image4>, .left = 400, .top = 169, .hint = Lang(lang::ChooseImageHint)},
 };
 
 const Row DamagedMedia[] = {
     {.control = of<&TForm1::CheckListBox1>, .top = 168, .height = 110},
-    {.control = of<&TForm1::Label4>, .top = 105, .text = Lang(86)},
-    {.control = of<&TForm1::Label5>, .top = 120, .text = Lang(87)},
+    {.control = of<&TForm1::Label4>, .top = 105, .text = Lang(lang::VolumeLabelPrefix)},
+    {.control = of<&TForm1::Label5>, .top = 120, .text = Lang(lang::SerialNumberPrefix)},
     {.control = of<&TForm1::Edit1>, .left = 225, .top = 140, .width = 232},
-    {.control = of<&TForm1::Label6>, .top = 143, .text = Lang(88)},
+    {.control = of<&TForm1::Label6>, .top = 143, .text = Lang(lang::NoteLabel)},
     {.control = of<&TForm1::SpeedButton24>},
     {.control = of<&TForm1::SpeedButton25>},
     {.control = of<&TForm1::SpeedButton26>},
@@ -174,7 +191,11 @@ const Row DamagedMedia[] = {
 
 const Row Format[] = {
     {.control = of<&TForm1::DriveComboBox1>, .top = 120},
-    {.control = of<&TForm1::SpeedButton12>, .left = 320, .top = 119, .width = 115, .text = Lang(28)},
+    {.control = of<&TForm1::SpeedButton12>,
+     .left = 320,
+     .top = 119,
+     .width = 115,
+     .text = Lang(lang::OpenFormatDialog)},
 };
 
 const Row Sectors[] = {
@@ -191,18 +212,22 @@ const Row Sectors[] = {
 const Row SettingsPage[] = {
     {.control = of<&TForm1::Label2>, .left = 170, .align = Align::Left, .shown = Same},
     {.control = of<&TForm1::Label3>, .left = 170, .align = Align::Left, .shown = Same},
-    {.control = of<&TForm1::SpeedButton12>, .left = 360, .top = 250, .text = Lang(27)},
-    {.control = of<&TForm1::SpeedButton27>, .text = Lang(192)},
-    {.control = of<&TForm1::SpeedButton34>, .text = Lang(191)},
-    {.control = of<&TForm1::SpeedButton35>, .text = Lang(92)},
+    {.control = of<&TForm1::SpeedButton12>, .left = 360, .top = 250, .text = Lang(lang::SaveSettings)},
+    {.control = of<&TForm1::SpeedButton27>, .text = Lang(lang::GeneralTab)},
+    {.control = of<&TForm1::SpeedButton34>, .text = Lang(lang::CopyTab)},
+    {.control = of<&TForm1::SpeedButton35>, .text = Lang(lang::Mp3Tab)},
 };
 
 // Image3 goes to the top of Image4 as well, which the page does in code.
 const Row SecureDelete[] = {
-    {.control = of<&TForm1::Label6>, .top = 150, .text = Lang(153)},
+    {.control = of<&TForm1::Label6>, .top = 150, .text = Lang(lang::ShredFileLabel)},
     {.control = of<&TForm1::Edit2>},
-    {.control = of<&TForm1::SpeedButton12>, .left = 168, .top = 210, .width = 140, .text = Lang(151)},
-    {.control = of<&TForm1::Image3>, .left = 400, .hint = Lang(219)},
+    {.control = of<&TForm1::SpeedButton12>,
+     .left = 168,
+     .top = 210,
+     .width = 140,
+     .text = Lang(lang::DestroyFile)},
+    {.control = of<&TForm1::Image3>, .left = 400, .hint = Lang(lang::ChooseShredFileHint)},
 };
 
 std::string textOf(TextFrom from) {
@@ -271,13 +296,13 @@ void finishCopyingSteps(TForm1& f) {
             f.CheckListBox1->addItem(JobLine(engines::CopyJob));
         }
     }
-    f.LabeledEdit1->setLabelCaption(LangTexts[65]);
-    f.LabeledEdit2->setLabelCaption(LangTexts[66]);
+    f.LabeledEdit1->setLabelCaption(LangTexts[lang::SourceField]);
+    f.LabeledEdit2->setLabelCaption(LangTexts[lang::TargetField]);
     Apply(f, JobList);
     bool any = f.CheckListBox1->count() > 0;
     if (!any) {
-        f.Label2->setCaption(LangTexts[67]);
-        f.Label3->setCaption(LangTexts[68]);
+        f.Label2->setCaption(LangTexts[lang::FileJobSizes]);
+        f.Label3->setCaption(LangTexts[lang::StatePrefix]);
     }
     for (auto* button : {f.SpeedButton20, f.SpeedButton21, f.SpeedButton22})
         button->setEnabled(any);
@@ -288,7 +313,7 @@ void finishCopyingSteps(TForm1& f) {
 }
 
 void diskImageSteps(TForm1& f) {
-    f.SaveDialog1->setFilter(LangTexts[55] + LangTexts[155]);
+    f.SaveDialog1->setFilter(LangTexts[lang::ImageFilters] + LangTexts[lang::IsoFilter]);
     runClick(*f.SpeedButton32);
 }
 
@@ -320,8 +345,8 @@ void sectorsSteps(TForm1& f) {
 }
 
 void settingsSteps(TForm1& f) {
-    f.prisposob(f.SpeedButton27, 24, LangTexts[192], 8, 7);
-    f.prisposob(f.SpeedButton35, 24, LangTexts[92], 8, 7);
+    f.prisposob(f.SpeedButton27, 24, LangTexts[lang::GeneralTab], 8, 7);
+    f.prisposob(f.SpeedButton35, 24, LangTexts[lang::Mp3Tab], 8, 7);
     runClick(*f.SpeedButton27);
 }
 
@@ -394,50 +419,50 @@ const TabTopic SettingsTopics[] = {
 // its button's member in Form1.h and its block in tests/pages/layouts.txt. The secure-delete
 // page has its topic in the help's contents; the help icon opens none there.
 const Page PageTable[] = {
-    {.menu = {&F::SpeedButton1, "SpeedButton1", Lang(3)},
+    {.menu = {&F::SpeedButton1, "SpeedButton1", Lang(lang::MenuCopyFile)},
      .topic = "EditMenu",
      .rows = CopyFiles,
      .bindings = CopyFilesBindings,
      .steps = copyFilesSteps},
-    {.menu = {&F::SpeedButton2, "SpeedButton2", Lang(4)},
+    {.menu = {&F::SpeedButton2, "SpeedButton2", Lang(lang::MenuAudioCd)},
      .topic = "HelpMenu",
      .rows = AudioCd,
      .bindings = AudioBindings,
      .steps = audioSteps},
-    {.menu = {&F::SpeedButton3, "SpeedButton3", Lang(5), 23},
+    {.menu = {&F::SpeedButton3, "SpeedButton3", Lang(lang::MenuCopyMedium), 23},
      .topic = "UserInterface",
      .rows = WholeMedium,
      .bindings = WholeMediumBindings},
-    {.menu = {&F::SpeedButton4, "SpeedButton4", Lang(6)},
+    {.menu = {&F::SpeedButton4, "SpeedButton4", Lang(lang::MenuFinishCopying)},
      .topic = "FinishC",
      .rows = FinishCopying,
      .bindings = FinishCopyingBindings,
      .steps = finishCopyingSteps},
-    {.menu = {&F::SpeedButton8, "SpeedButton8", Lang(7), 23},
+    {.menu = {&F::SpeedButton8, "SpeedButton8", Lang(lang::MenuDiskImage), 23},
      .topic = "Image",
      .rows = DiskImage,
      .bindings = DiskImageBindings,
      .steps = diskImageSteps},
-    {.menu = {&F::SpeedButton5, "SpeedButton5", Lang(8)},
+    {.menu = {&F::SpeedButton5, "SpeedButton5", Lang(lang::MenuDamagedMedia)},
      .topic = "Damaged",
      .rows = DamagedMedia,
      .bindings = DamagedMediaBindings,
      .steps = damagedMediaSteps},
-    {.menu = {&F::SpeedButton6, "SpeedButton6", Lang(9)},
+    {.menu = {&F::SpeedButton6, "SpeedButton6", Lang(lang::MenuFormat)},
      .topic = "Format",
      .rows = Format,
      .bindings = FormatBindings},
-    {.menu = {&F::SpeedButton7, "SpeedButton7", Lang(10), 24},
+    {.menu = {&F::SpeedButton7, "SpeedButton7", Lang(lang::MenuSectors), 24},
      .topic = "Edit",
      .rows = Sectors,
      .bindings = SectorsBindings,
      .steps = sectorsSteps},
-    {.menu = {&F::SpeedButton9, "SpeedButton9", Lang(11)},
+    {.menu = {&F::SpeedButton9, "SpeedButton9", Lang(lang::MenuSettings)},
      .tabTopics = SettingsTopics,
      .rows = SettingsPage,
      .bindings = SettingsBindings,
      .steps = settingsSteps},
-    {.menu = {&F::SpeedButton10, "SpeedButton10", Lang(150)},
+    {.menu = {&F::SpeedButton10, "SpeedButton10", Lang(lang::MenuSecureDelete)},
      .rows = SecureDelete,
      .bindings = SecureDeleteBindings,
      .steps = secureDeleteSteps},
@@ -449,19 +474,31 @@ constexpr vcl::TSpeedButton* F::*HelpAbove = &F::SpeedButton10;
 // The captions of the pool, by control; a page that shows a control shows this caption unless
 // its rows set another.
 const Caption PoolCaptions[] = {
-    {of<&F::CheckBox1>, Lang(33)},          {of<&F::CheckBox2>, Lang(34)},
-    {of<&F::CheckBox3>, Lang(35)},          {of<&F::checkbox6>, Lang(190), 20},
-    {of<&F::SpeedButton13>, Lang(36)},      {of<&F::SpeedButton14>, Lang(37)},
-    {of<&F::SpeedButton15>, Lang(38)},      {of<&F::SpeedButton16>, Lang(43), 23},
-    {of<&F::SpeedButton17>, Lang(44), 23},  {of<&F::CheckBox4>, Lang(60), 25},
-    {of<&F::CheckBox5>, Lang(61), 25},      {of<&F::SpeedButton20>, Lang(74), 18},
-    {of<&F::SpeedButton21>, Lang(75), 21},  {of<&F::SpeedButton22>, Lang(76), 21},
-    {of<&F::SpeedButton23>, Lang(80), 21},  {of<&F::SpeedButton24>, Lang(89), 17},
-    {of<&F::SpeedButton25>, Lang(90), 17},  {of<&F::SpeedButton26>, Lang(91), 17},
-    {of<&F::SpeedButton27>, Lang(92), 24},  {of<&F::SpeedButton28>, Lang(110)},
-    {of<&F::SpeedButton29>, Lang(111), 17}, {of<&F::SpeedButton30>, Lang(113), 17},
-    {of<&F::SpeedButton31>, Lang(136), 22}, {of<&F::SpeedButton32>, Lang(142), 16},
-    {of<&F::SpeedButton33>, Lang(143), 16},
+    {of<&F::CheckBox1>, Lang(lang::MoveOption)},
+    {of<&F::CheckBox2>, Lang(lang::IdlePriorityOption)},
+    {of<&F::CheckBox3>, Lang(lang::SummaryOption)},
+    {of<&F::checkbox6>, Lang(lang::PowerOffOption), 20},
+    {of<&F::SpeedButton13>, Lang(lang::Start)},
+    {of<&F::SpeedButton14>, Lang(lang::Pause)},
+    {of<&F::SpeedButton15>, Lang(lang::StopAndStore)},
+    {of<&F::SpeedButton16>, Lang(lang::RipTicked), 23},
+    {of<&F::SpeedButton17>, Lang(lang::StopRip), 23},
+    {of<&F::CheckBox4>, Lang(lang::ManagerAtLogon), 25},
+    {of<&F::CheckBox5>, Lang(lang::ManagerWithProgram), 25},
+    {of<&F::SpeedButton20>, Lang(lang::ContinueJob), 18},
+    {of<&F::SpeedButton21>, Lang(lang::SavePaths), 21},
+    {of<&F::SpeedButton22>, Lang(lang::DeleteJob), 21},
+    {of<&F::SpeedButton23>, Lang(lang::Mp3Settings), 21},
+    {of<&F::SpeedButton24>, Lang(lang::SaveNote), 17},
+    {of<&F::SpeedButton25>, Lang(lang::DeleteRecord), 17},
+    {of<&F::SpeedButton26>, Lang(lang::TestMedium), 17},
+    {of<&F::SpeedButton27>, Lang(lang::Mp3Tab), 24},
+    {of<&F::SpeedButton28>, Lang(lang::ShowSectorOne)},
+    {of<&F::SpeedButton29>, Lang(lang::SaveSector), 17},
+    {of<&F::SpeedButton30>, Lang(lang::DriveInfo), 17},
+    {of<&F::SpeedButton31>, Lang(lang::WriteSectorBack), 22},
+    {of<&F::SpeedButton32>, Lang(lang::DriveToImage), 16},
+    {of<&F::SpeedButton33>, Lang(lang::ImageToDrive), 16},
 };
 
 void setCaption(TForm1& form, vcl::TControl* control, TextFrom text, int fit) {
@@ -475,7 +512,7 @@ void setCaption(TForm1& form, vcl::TControl* control, TextFrom text, int fit) {
 const std::span<const Row> ResetRows = Reset;
 const std::span<const Page> Pages = PageTable;
 const std::span<const Caption> Captions = PoolCaptions;
-const MenuButton HelpButton{&F::SpeedButton11, "SpeedButton11", Lang(12)};
+const MenuButton HelpButton{&F::SpeedButton11, "SpeedButton11", Lang(lang::MenuHelp)};
 
 const Page* PageOf(TForm1& form, const vcl::TSpeedButton* button) {
     for (const Page& page : Pages)

@@ -4,6 +4,7 @@
 #include "shell/Pages.h"
 
 #include "disk/RawDiskAccess.h"
+#include "lang/Index.h"
 #include "shell/Form1.h"
 #include "shell/Globals.h"
 #include "shell/PageTable.h"
@@ -19,7 +20,7 @@ void TForm1::SpeedButton9Click(vcl::TObject* Sender) {
     std::string family;
     disk::GetOSFamily(family);
     if (family == "9x" && (button == SpeedButton8 || button == SpeedButton7)) {
-        vcl::MessageDlg(LangTexts[180], vcl::mtInformation, {vcl::mbOK});
+        vcl::MessageDlg(LangTexts[lang::RefusedOn9x], vcl::mtInformation, {vcl::mbOK});
         return;
     }
 

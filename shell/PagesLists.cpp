@@ -1,6 +1,7 @@
 // What the pages show in their lists: the page title, the lines of the job list and of the
 // damaged-media list, and the audio page's disc check.
 #include "audio/AudioPage.h"
+#include "lang/Index.h"
 #include "shell/Form1.h"
 #include "shell/Globals.h"
 #include "shell/Pages.h"
@@ -17,8 +18,8 @@ std::string PageTitle(const std::string& caption) {
 std::string JobLine(const engines::TCopyJob& job) {
     const std::string& source = job.Source;
     const std::string& target = job.Target;
-    if (engines::IsDriveSide(job.Target)) return source + " -> " + LangTexts[154] + target[0];
-    if (engines::IsDriveSide(job.Source)) return LangTexts[140] + source[0] + " -> " + target;
+    if (engines::IsDriveSide(job.Target)) return source + " -> " + LangTexts[lang::DriveAsTarget] + target[0];
+    if (engines::IsDriveSide(job.Source)) return LangTexts[lang::DriveAsSource] + source[0] + " -> " + target;
     return source + " -> " + target;
 }
 

@@ -1,5 +1,6 @@
 // The marks the dispatcher leaves on the controls, read back: there is no variable of the page
 // on show.
+#include "lang/Index.h"
 #include "shell/Form1.h"
 #include "shell/Globals.h"
 #include "shell/Pages.h"
@@ -8,13 +9,13 @@
 namespace shell {
 
 bool IsCopyFilesPage(const TForm1& form) {
-    return titleIs(form, LangTexts[3]);
+    return titleIs(form, LangTexts[lang::MenuCopyFile]);
 }
 bool IsWholeMediumPage(const TForm1& form) {
-    return titleIs(form, LangTexts[5]);
+    return titleIs(form, LangTexts[lang::MenuCopyMedium]);
 }
 bool IsWelcomePage(const TForm1& form) {
-    return titleIs(form, LangTexts[0]);
+    return titleIs(form, LangTexts[lang::WelcomeTitle]);
 }
 bool IsSecureDeletePage(const TForm1& form) {
     return form.SpeedButton12->width() == 140;

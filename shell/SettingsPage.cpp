@@ -5,6 +5,7 @@
 // Settings only when another tab's handler (or the save) commits it; the file changes only on
 // the save.
 #include "app/RunValue.h"
+#include "lang/Index.h"
 #include "os/Files.h"
 #include "os/Seam.h"
 #include "shell/Form1.h"
@@ -23,10 +24,6 @@ namespace shell {
 namespace {
 
 enum Tab { General, Copy, Mp3 };
-
-// Language texts used by the settings page.
-constexpr int SettingsSavedText = 169; // the settings are saved
-constexpr int AtLogonNotStoredText = 250; // saved, but the Run value could not be changed
 
 std::vector<std::string> langItems(std::initializer_list<int> entries) {
     std::vector<std::string> items;
@@ -50,24 +47,28 @@ struct TabContent {
 TabContent contentOf(Tab tab) {
     switch (tab) {
     case General:
-        return {{{setting::Scheme, langItems({194, 195, 196})},
-                 {setting::Language, langItems({21, 22, 23, 198, 199, 200})},
+        return {{{setting::Scheme, langItems({lang::SchemeClassic, lang::SchemeNature, lang::SchemeBanana})},
+                 {setting::Language,
+                  langItems({lang::LanguageSlovak, lang::LanguageCzech, lang::LanguageEnglish,
+                             lang::LanguageSpanish, lang::LanguageGerman, lang::LanguageFrench})},
                  {}},
                 {setting::ManagerAtLogon, setting::ManagerWithProgram},
-                {LangTexts[60], LangTexts[61]}};
+                {LangTexts[lang::ManagerAtLogon], LangTexts[lang::ManagerWithProgram]}};
     case Copy:
-        return {{{setting::Filler, langItems({17, 18, 19, 20})},
-                 {setting::BlockSize, langItems({24, 25, 26})},
-                 {}},
-                {-1, -1},
-                {}};
+        return {
+            {{setting::Filler,
+              langItems({lang::FillerZero1, lang::FillerZero2, lang::FillerZero3, lang::FillerPattern})},
+             {setting::BlockSize, langItems({lang::BlockSize512, lang::BlockSize1024, lang::BlockSize2048})},
+             {}},
+            {-1, -1},
+            {}};
     case Mp3:
         return {
             {{setting::Mp3Bitrate, {"96 kbps", "128 kbps", "160 kbps", "192 kbps", "256 kbps", "320 kbps"}},
              {setting::Mp3MaxBitrate, {"160 kbps", "192 kbps", "256 kbps", "320 kbps"}},
              {setting::Mp3SampleRate, {"22050 Hz", "32000 Hz", "44100 Hz"}}},
             {setting::Mp3Vbr, setting::Mp3Stereo},
-            {LangTexts[94], "stereo"}};
+            {LangTexts[lang::VariableBitRate], "stereo"}};
     }
     return {};
 }
@@ -81,9 +82,12 @@ struct TabLayout {
 };
 constexpr int Hidden = -1;
 constexpr TabLayout layouts[] = {
-    {110, 193, 125, 165, 15, 180, Hidden, 0, Hidden, 168, 210, 230}, // general
-    {135, 14, 150, 205, 16, 220, Hidden, 0, Hidden, Hidden, Hidden, Hidden},
-    {105, 95, 120, 170, 96, 185, 235, 97, 250, 335, 170, 190}, // MP3
+    {110, lang::SchemeListLabel, 125, 165, lang::LanguageListLabel, 180, Hidden, 0, Hidden, 168, 210,
+     230}, // general
+    {135, lang::FillerListLabel, 150, 205, lang::BlockSizeListLabel, 220, Hidden, 0, Hidden, Hidden, Hidden,
+     Hidden},
+    {105, lang::BitRateLabel, 120, 170, lang::MaxBitRateLabel, 185, 235, lang::SampleRateLabel, 250, 335, 170,
+     190}, // MP3
 };
 
 // The store rule, confined to the tab's own list: each item equal to the text (case and blanks
@@ -254,7 +258,7 @@ void TForm1::Nastavenia(vcl::TObject*) {
         atLogonInFile_ = Settings[setting::ManagerAtLogon];
     }
 
-    vcl::MessageDlg(LangTexts[runValueSet ? SettingsSavedText : AtLogonNotStoredText], vcl::mtInformation,
+    vcl::MessageDlg(LangTexts[runValueSet ? lang::SettingsSaved : lang::LogonNotSaved], vcl::mtInformation,
                     {vcl::mbOK});
 
     for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{ComboBox1, ComboBox2, ComboBox3, CheckBox4,

@@ -4,6 +4,7 @@
 // The server and the public key come from "update.ini" in the program folder (UpdateSettings
 // below); without a server address the check contacts nothing.
 #include "shell/Update.h"
+#include "lang/Index.h"
 #include "os/Files.h"
 #include "os/Internet.h"
 #include "os/Seam.h"
@@ -16,8 +17,6 @@
 namespace shell {
 
 namespace {
-constexpr int UpdateQuestionText = 211; // a newer release: download and install it?
-constexpr int UpdateFailedText = 212;   // the update could not be downloaded
 
 // The release this program offers to update to.
 constexpr const char* OfferedRelease = "3.2";
@@ -94,7 +93,7 @@ void TForm1::FormShow(vcl::TObject*) {
         firstLine = in.readLine().value_or("");
     }
     if (firstLine != OfferedRelease) return;
-    if (vcl::MessageDlg(LangTexts[UpdateQuestionText], vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) !=
+    if (vcl::MessageDlg(LangTexts[lang::UpdateAvailable], vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) !=
         vcl::mrYes)
         return;
 
@@ -104,7 +103,7 @@ void TForm1::FormShow(vcl::TObject*) {
     if (!DownloadFile(update.server + "/download/zorvik_sk.exe", installer) ||
         !DownloadFile(update.server + "/download/zorvik_sk.exe.sig", signature) ||
         !installerIsAuthentic(installer, signature, update.keyFile)) {
-        vcl::MessageDlg(LangTexts[UpdateFailedText], vcl::mtInformation, {vcl::mbOK});
+        vcl::MessageDlg(LangTexts[lang::UpdateFailed], vcl::mtInformation, {vcl::mbOK});
         return;
     }
     vcl::ExecuteFile(installer, "", "", vcl::sw::ShowDefault, this);

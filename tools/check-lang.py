@@ -20,8 +20,10 @@ What it checks, for every file:
 What it checks against the program's sources and the help:
   - every entry the code reads is in the catalogue (and so non-empty in every language above);
     an entry is read where the code names it: LangTexts[N], LangTexts.at(N), Lang(N) in the
-    page table (its rows and captions), langItems({N, ...}), a constant of a text namespace (`namespace text`, `namespace Lang`), a constant
-    named ...Text, a constant used as LangTexts[NAME] or LangTexts[NAME + K];
+    page table (its rows and captions), langItems({N, ...}), a name of the generated index
+    (lang::Name, lang::manager::Name: one the catalogue's Name column does not give is a fault), a
+    constant named ...Text, a constant used as LangTexts[NAME] or LangTexts[NAME + K];
+  - the catalogue's Name column: every row named, UpperCamelCase, no name twice in a table;
   - the help beside the language files (LANGDIR/../help/N.hlp): every text a topic puts in
     quotation marks („...“, “...”, "...", «...») is a caption of that language's files (an
     entry, without a closing colon or "...", or a prefix entry followed by its value), and each
@@ -40,6 +42,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import lang_index  # noqa: E402  (the catalogue's tables and names, shared with the build)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CATALOGUE = os.path.join(ROOT, "docs", "lang-catalogue.md")
@@ -124,20 +129,28 @@ def parse_numbers(text):
 
 def read_catalogue(catalogue=CATALOGUE):
     """Returns {section: {entry: constraint text}} for the two tables."""
-    tables, section = {"lang": {}, "manager": {}}, None
-    with open(catalogue, encoding="utf-8") as f:
-        for line in f:
-            if line.startswith("## Main program"):
-                section = "lang"
-            elif line.startswith("## Media manager"):
-                section = "manager"
-            elif line.startswith("## "):
-                section = None
-            m = re.match(r"^\| (\d+) \|(.*)\|\s*$", line)
-            if section and m:
-                cells = re.split(r"(?<!\\)\|", m.group(2))
-                tables[section][int(m.group(1))] = cells[-1].strip()
-    return tables
+    return {section: {k: rule for k, (_, rule) in rows.items()}
+            for section, rows in lang_index.read_tables(catalogue).items()}
+
+
+def read_names(catalogue, errors):
+    """{section: {name: entry}} of the catalogue's Name column; its faults go to `errors`."""
+    try:
+        return lang_index.read_names(catalogue)
+    except lang_index.CatalogueError as e:
+        errors.extend(str(e).split("\n"))
+        return {"lang": {}, "manager": {}}
+
+
+# An entry as the code writes it in the page table and the settings lists: by its name in the
+# generated index (lang::Name), or as a bare number.
+ENTRY = r"(?:lang::(\w+)|(\d+))"
+
+
+def entry_of(name, number, names):
+    """The entry of an ENTRY match: its number, the main program's entry of that name, or None
+    for a name the catalogue does not give."""
+    return int(number) if number else names["lang"].get(name)
 
 
 def split_lines(data, path, errors):
@@ -322,14 +335,15 @@ def check_filters(entries, name, errors):
         errors.append(f"{name}: entries 55 + 155 must form 'text|*.ima|text|*.iso', got {joined!r}")
 
 
-def menu_entries(code_root, errors):
+def menu_entries(code_root, names, errors):
     """The entries of the page titles: the welcome title and the captions of the pages' menu
     buttons, from the page table."""
     with open(os.path.join(code_root, PAGE_TABLE), encoding="utf-8") as f:
-        captions = re.findall(r'\.menu = \{&F::\w+, "\w+", Lang\((\d+)\)', f.read())
+        captions = re.findall(r'\.menu = \{&F::\w+, "\w+", Lang\(' + ENTRY + r"\)", f.read())
     if not captions:
         errors.append(f"the menu captions cannot be read from {PAGE_TABLE}")
-    return [WELCOME_TITLE] + [int(k) for k in captions]
+    entries = [entry_of(name, number, names) for name, number in captions]
+    return [WELCOME_TITLE] + [k for k in entries if k is not None]
 
 
 def check_menu(entries, name, menu, errors):
@@ -368,14 +382,17 @@ def code_files(root):
                         yield kind, os.path.join(base, fname)
 
 
-def code_entries(root):
-    """{kind: {entry: 'file:line'}}: the entries the code names, by the forms the code uses."""
+def code_entries(root, names):
+    """{kind: {entry: 'file:line'}}: the entries the code names, by the forms the code uses. A
+    name of the generated index that the catalogue does not give is recorded as
+    ("unnamed", kind, name)."""
     found = {"lang": {}, "manager": {}}
+    by_name = re.compile(r"(?<![\w:])lang::(?:(manager)::)?(\w+)")
     literal = re.compile(r"LangTexts(?:\[|\.at\()\s*(\d+)\s*[\])]|\bLang\((\d+)\)")
     items = re.compile(r"langItems\(\{([\d,\s]+)\}\)")
     constant = re.compile(r"\b(\w+)\s*=\s*(\d+)\b")
     declared = re.compile(r"\bconst(?:expr)?\s+(?:int|std::size_t|unsigned)\s+([^;]*);")
-    named = re.compile(r"LangTexts\[\s*(?:\w+::)*(\w+)\s*(?:\+\s*(\d+)\s*)?\]")
+    named = re.compile(r"LangTexts\[\s*((?:\w+::)*)(\w+)\s*(?:\+\s*(\d+)\s*)?\]")
     for kind, path in code_files(root):
         rel = os.path.relpath(path, root)
         with open(path, encoding="utf-8") as f:
@@ -394,36 +411,48 @@ def code_entries(root):
                         found[kind].setdefault(int(value), f"{rel}:{i}")
             for m in literal.finditer(code):
                 found[kind].setdefault(int(next(g for g in m.groups() if g)), f"{rel}:{i}")
+            for m in by_name.finditer(code):
+                section = m.group(1) or "lang"
+                k = names[section].get(m.group(2), ("unnamed", section, m.group(2)))
+                found[section].setdefault(k, f"{rel}:{i}")
             for m in items.finditer(code):
                 for k in parse_numbers(m.group(1)):
                     found[kind].setdefault(k, f"{rel}:{i}")
         for i, line in enumerate(lines, 1):
             for m in named.finditer(line.split("//")[0]):
-                if m.group(1) in consts:
-                    k = consts[m.group(1)][0] + int(m.group(2) or 0)
-                    found[kind].setdefault(k, f"{rel}:{i}")
-                elif m.group(2):
-                    # An offset from a constant of another file (a text header): resolved by check_code.
-                    found[kind].setdefault(("offset", m.group(1), int(m.group(2))), f"{rel}:{i}")
+                qualifier, name, offset = m.group(1), m.group(2), int(m.group(3) or 0)
+                section = {"lang::": "lang", "lang::manager::": "manager"}.get(qualifier)
+                if section and name in names[section]:
+                    found[section].setdefault(names[section][name] + offset, f"{rel}:{i}")
+                elif name in consts:
+                    found[kind].setdefault(consts[name][0] + offset, f"{rel}:{i}")
+                elif offset:
+                    # An offset from a constant of another file: resolved by check_code.
+                    found[kind].setdefault(("offset", name, offset), f"{rel}:{i}")
     return found
 
 
-def check_code(root, tables, errors):
-    found = code_entries(root)
-    # Offsets from constants declared in another file (Lang::WriteQuestion + 1).
-    names = {}
+def check_code(root, tables, names, errors):
+    found = code_entries(root, names)
+    # Offsets from constants declared in another file (LangTexts[FirstLine + 1]).
+    declared = {}
     for kind, path in code_files(root):
         with open(path, encoding="utf-8") as f:
             for name, value in re.findall(r"constexpr\s+int\s+(\w+)\s*=\s*(\d+)", f.read()):
-                names.setdefault((kind, name), int(value))
+                declared.setdefault((kind, name), int(value))
     for kind, entries in found.items():
         for k, where in sorted(entries.items(), key=lambda kv: str(kv[0])):
+            if isinstance(k, tuple) and k[0] == "unnamed":
+                prefix = "lang::" if k[1] == "lang" else "lang::manager::"
+                errors.append(f"{where}: the code reads {prefix}{k[2]}, which the catalogue names no entry of "
+                              f"{k[1]}.*")
+                continue
             if isinstance(k, tuple):
                 _, name, offset = k
-                if (kind, name) not in names:
+                if (kind, name) not in declared:
                     errors.append(f"{where}: reads LangTexts[{name} + {offset}], but {name} is not found")
                     continue
-                k = names[(kind, name)] + offset
+                k = declared[(kind, name)] + offset
             if k not in tables[kind]:
                 errors.append(f"{where}: the code reads entry {k} of {kind}.*, which the catalogue does not list")
 
@@ -460,7 +489,7 @@ def read_help(path, code_page):
     return {k: "\n".join(v) for k, v in topics.items()}
 
 
-def read_pages(code_root, errors):
+def read_pages(code_root, names, errors):
     """What the help checks need of the pages, from the program's code: {topic: (controls its page
     shows, box caption entries shown)}, the caption entries of all option boxes, and the menu
     caption entries of the pages the help icon opens no topic on."""
@@ -478,7 +507,7 @@ def read_pages(code_root, errors):
                 controls.add(name)
         shown[m.group(1)] = controls
     m = re.search(r"const Page PageTable\[\] = \{(.*?)\n\};", table, re.S)
-    pages, topics, with_topics, entry_of = [], {}, set(), {}
+    pages, topics, with_topics, caption_entry = [], {}, set(), {}
     for page in (m.group(1).split("{.menu = {&F::")[1:] if m else []):
         button = re.match(r"\w+", page).group(0)
         rows = re.search(r"\.rows = (\w+)", page)
@@ -488,12 +517,14 @@ def read_pages(code_root, errors):
             topics[button] = topic.group(1)
         if topic or ".tabTopics = " in page:
             with_topics.add(button)
-        caption = re.match(r'\w+, "\w+", Lang\((\d+)\)', page)
-        if caption:
-            entry_of[button] = int(caption.group(1))
+        caption = re.match(r'\w+, "\w+", Lang\(' + ENTRY + r"\)", page)
+        if caption and entry_of(*caption.groups(), names) is not None:
+            caption_entry[button] = entry_of(*caption.groups(), names)
     m = re.search(r"const Caption PoolCaptions\[\] = \{(.*?)\n\};", table, re.S)
-    entry_of.update((name, int(k)) for name, k in re.findall(r"of<&F::(\w+)>, Lang\((\d+)\)", m.group(1) if m else ""))
-    boxes = {name: k for name, k in entry_of.items() if name.lower().startswith("checkbox")}
+    for control, name, number in re.findall(r"of<&F::(\w+)>, Lang\(" + ENTRY + r"\)", m.group(1) if m else ""):
+        if entry_of(name, number, names) is not None:
+            caption_entry[control] = entry_of(name, number, names)
+    boxes = {name: k for name, k in caption_entry.items() if name.lower().startswith("checkbox")}
     if not pages or not topics or not boxes:
         errors.append(f"the pages cannot be read from {PAGE_TABLE}")
         return {}, set(), []
@@ -501,10 +532,10 @@ def read_pages(code_root, errors):
     for button, rows in pages:
         topic = topics.get(button) or TOPIC_WITHOUT_ICON.get(button)
         if button not in with_topics:
-            if button not in entry_of:
+            if button not in caption_entry:
                 errors.append(f"{PAGE_TABLE}: no caption entry for the menu button {button}")
             else:
-                without.append(entry_of[button])
+                without.append(caption_entry[button])
         if topic and rows in shown:
             layout[topic] = (shown[rows], [boxes[c] for c in sorted(shown[rows]) if c in boxes])
     return layout, set(boxes.values()), without
@@ -574,8 +605,8 @@ def quoted(text):
     return [m.group(1).strip() for q in QUOTES for m in q.finditer(text)]
 
 
-def check_help(langdir, entries_of, errors, code_root=ROOT):
-    layout, box_entries, without = read_pages(code_root, errors)
+def check_help(langdir, entries_of, names, errors, code_root=ROOT):
+    layout, box_entries, without = read_pages(code_root, names, errors)
     for ext in MAIN:
         path = os.path.join(langdir, f"lang.{ext}")
         for k, text in entries_of.get(ext, {}).items():
@@ -605,7 +636,8 @@ def check_help(langdir, entries_of, errors, code_root=ROOT):
 def check(langdir, compare_generated=True, catalogue=CATALOGUE, code_root=ROOT):
     errors, notes = [], []
     tables = read_catalogue(catalogue)
-    menu = menu_entries(code_root, errors)
+    names = read_names(catalogue, errors)
+    menu = menu_entries(code_root, names, errors)
     entries_of = {}
     for kind, langs, first, count in (("lang", MAIN, 0, MAIN_LINES), ("manager", MANAGER, 1, MANAGER_LINES)):
         for ext in langs:
@@ -628,8 +660,8 @@ def check(langdir, compare_generated=True, catalogue=CATALOGUE, code_root=ROOT):
                 check_filters(entries, path, errors)
                 check_menu(entries, path, menu, errors)
                 check_lists(entries, path, errors)
-    check_code(code_root, tables, errors)
-    check_help(langdir, entries_of, errors, code_root)
+    check_code(code_root, tables, names, errors)
+    check_help(langdir, entries_of, names, errors, code_root)
     if compare_generated:
         check_generated(langdir, errors)
     return errors, notes
@@ -713,25 +745,34 @@ def self_test():
     # The code against the catalogue: an entry the code reads that has no row.
     code_cases = [
         ("catalogue", lambda text: re.sub(r"(?m)^\| 225 \|.*\n", "", text),
-         "reads entry 225 of lang.*, which the catalogue does not list"),
-        ("engines/LangIndex.h", lambda text: text.replace("inline constexpr int ShredTooLarge = 248;",
-                                                         "inline constexpr int ShredTooLarge = 248;\n"
-                                                         "inline constexpr int ShredNew = 299;"),
+         "reads lang::JobCannotGoOn, which the catalogue names no entry of lang.*"),
+        # The Name column: a row without a name, a name given twice, one that is no C++ name.
+        ("catalogue", lambda text: text.replace("| 225 | JobCannotGoOn |", "| 225 | |"),
+         "lang.* entry 225 has no name"),
+        ("catalogue", lambda text: text.replace("| 226 | SourceTooLarge |", "| 226 | JobCannotGoOn |"),
+         "entries 225 and 226 are both named JobCannotGoOn"),
+        ("catalogue", lambda text: text.replace("| 4 | StartItem |", "| 4 | start-item |"),
+         "manager.* entry 4: the name 'start-item' is not UpperCamelCase"),
+        ("engines/Sectors.cpp", lambda text: text.replace("LangTexts[lang::InfoFileSystem]", "LangTexts[299]"),
          "reads entry 299 of lang.*, which the catalogue does not list"),
-        ("audio/Id3Form.cpp", lambda text: text.replace("app::LangTexts[kYear]", "app::LangTexts[kYear + 70]"),
+        ("audio/Id3Form.cpp", lambda text: text.replace("app::LangTexts[lang::TagYear]",
+                                                        "app::LangTexts[lang::TagYear + 70]"),
          "reads entry 277 of lang.*"),
-        ("manager/ManagerMain.cpp", lambda text: text.replace("LangTexts[4]", "LangTexts[7]"),
+        ("manager/ManagerMain.cpp", lambda text: text.replace("LangTexts[lang::manager::StartItem]", "LangTexts[7]"),
          "reads entry 7 of manager.*"),
+        ("manager/ManagerMain.cpp", lambda text: text.replace("lang::manager::StartItem", "lang::manager::RunItem"),
+         "reads lang::manager::RunItem, which the catalogue names no entry of manager.*"),
         # The help against the pages as the code lays them out.
         ("shell/PageTable.cpp", lambda text: text.replace(
-            "    {.control = of<&TForm1::Image4>, .left = 400, .top = 169, .hint = Lang(218)},\n", ""),
+            "    {.control = of<&TForm1::Image4>, .left = 400, .top = 169, .hint = Lang(lang::ChooseFolderHint)},\n", ""),
          "topic UserInterface names the disk icon (Image4), which its page does not show"),
-        ("shell/PageTable.cpp", lambda text: text.replace('"SpeedButton7", Lang(10)', '"SpeedButton7", Lang(9)'),
+        ("shell/PageTable.cpp", lambda text: text.replace('"SpeedButton7", Lang(lang::MenuSectors)',
+                                                          '"SpeedButton7", Lang(lang::MenuFormat)'),
          "entries 9 and 9 read the same as page titles"),
         ("shell/PageTable.cpp", lambda text: text.replace('.topic = "Image",', ""),
          'speaks of the ? icon but does not name the page "Disk image"'),
-        ("shell/PageTable.cpp", lambda text: text.replace("{of<&F::checkbox6>, Lang(190), 20}",
-                                                          "{of<&F::checkbox6>, Lang(35), 20}"),
+        ("shell/PageTable.cpp", lambda text: text.replace("{of<&F::checkbox6>, Lang(lang::PowerOffOption), 20}",
+                                                          "{of<&F::checkbox6>, Lang(lang::SummaryOption), 20}"),
          "topic Image does not name its page's option box 35"),
     ]
     failed = 0

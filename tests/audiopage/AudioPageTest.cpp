@@ -2,6 +2,7 @@
 // mends (an error unlocks, no second rip while a stopped track is finished, the tag item
 // without a line), the drive change, the right-button select, tick all and the encoder flags.
 #include "AudioFixture.h"
+#include "lang/Index.h"
 
 #include "audio/AudioPage.h"
 #include "engines/CurrentDriveInfo.h"
@@ -90,8 +91,9 @@ TEST_F(AudioPageTest, LinesTwoAndFiveTickedGiveTwoAndFiveMp3TaggedWithTheirRecor
     EXPECT_EQ(field(five, 93, 4), "20");
     EXPECT_EQ(five[127], 1);
 
-    EXPECT_EQ(labels, (std::vector<std::string>{langText(83) + "2", langText(83) + "5"}));
-    EXPECT_EQ(form->Label4->caption(), langText(83) + "5"); // the label keeps its last text
+    EXPECT_EQ(labels, (std::vector<std::string>{langText(lang::RippingTrack) + "2",
+                                                langText(lang::RippingTrack) + "5"}));
+    EXPECT_EQ(form->Label4->caption(), langText(lang::RippingTrack) + "5"); // the label keeps its last text
     ASSERT_FALSE(gauge.empty());
     EXPECT_EQ(gauge.back(), 100);
     expectIdle();
@@ -126,7 +128,7 @@ TEST_F(AudioPageTest, WithoutATargetFolderNothingIsLocked) {
     const int stopChanges = backend.changes(*form->SpeedButton17, vcl::Property::Enabled);
     ASSERT_TRUE(hl::click(*form->SpeedButton16));
     ASSERT_EQ(backend.messages().size(), 1u);
-    EXPECT_EQ(backend.messages()[0].text, langText(82));
+    EXPECT_EQ(backend.messages()[0].text, langText(lang::NoTargetFolder));
     EXPECT_EQ(backend.messages()[0].type, vcl::mtInformation);
     EXPECT_EQ(library->opens, 0);
     EXPECT_EQ(backend.changes(*form->SpeedButton17, vcl::Property::Enabled), stopChanges);
@@ -268,11 +270,13 @@ TEST_F(AudioPageTest, TheDriveChangeListsTheChosenDrivesTracksWithTheirTitles) {
     audio::TagTable[1].Title = "Opening";
     audio::TagTable[2].Title = "Closing";
     openPage();
-    EXPECT_EQ(lines(*form->CheckListBox1)[0], langText(84) + " 01"); // the opening lists plain lines
+    EXPECT_EQ(lines(*form->CheckListBox1)[0],
+              langText(lang::TrackWord) + " 01"); // the opening lists plain lines
     ASSERT_TRUE(hl::choose(*form->ComboBox1, 1));
     EXPECT_EQ(form->CDRIP1->CDRomNum(), 1);
     EXPECT_EQ(lines(*form->CheckListBox1),
-              (std::vector<std::string>{langText(84) + " 01 - Opening", langText(84) + " 02 - Closing"}));
+              (std::vector<std::string>{langText(lang::TrackWord) + " 01 - Opening",
+                                        langText(lang::TrackWord) + " 02 - Closing"}));
     EXPECT_EQ(engines::DriveInfo.TotalClusters, 200000u); // drive F's geometry
     EXPECT_TRUE(backend.messages().empty());
 
@@ -283,7 +287,7 @@ TEST_F(AudioPageTest, TheDriveChangeListsTheChosenDrivesTracksWithTheirTitles) {
     ASSERT_TRUE(hl::choose(*form->ComboBox1, 0));
     EXPECT_EQ(form->CheckListBox1->count(), 6);
     EXPECT_EQ(form->CDRIP1->Tracks.Count(), 6u);
-    EXPECT_EQ(lines(*form->CheckListBox1)[2], langText(84) + " 03 - ");
+    EXPECT_EQ(lines(*form->CheckListBox1)[2], langText(lang::TrackWord) + " 03 - ");
 }
 
 TEST_F(AudioPageTest, TheDriveChangeReadsTheDriveEvenWhenItsDiscHasNoTracks) {
@@ -293,7 +297,7 @@ TEST_F(AudioPageTest, TheDriveChangeReadsTheDriveEvenWhenItsDiscHasNoTracks) {
     engines::DriveInfo = {};
     ASSERT_TRUE(hl::choose(*form->ComboBox1, 1));
     ASSERT_EQ(backend.messages().size(), 1u);
-    EXPECT_EQ(backend.messages()[0].text, langText(79));
+    EXPECT_EQ(backend.messages()[0].text, langText(lang::NoTracks));
     EXPECT_EQ(backend.messages()[0].type, vcl::mtConfirmation);
     EXPECT_EQ(form->CheckListBox1->count(), 0);
     EXPECT_EQ(engines::DriveInfo.TotalClusters, 200000u);
@@ -313,7 +317,7 @@ TEST_F(AudioPageTest, ADataDiscIsRefusedUnlessItsVolumeIsLabelledAudioCd) {
         ASSERT_TRUE(hl::choose(*form->ComboBox1, 1));
         if (std::string(label) == "DATA") {
             ASSERT_EQ(backend.messages().size(), 1u);
-            EXPECT_EQ(backend.messages()[0].text, langText(77));
+            EXPECT_EQ(backend.messages()[0].text, langText(lang::NotAudioCd));
             EXPECT_EQ(form->CheckListBox1->count(), 0);
         } else {
             EXPECT_TRUE(backend.messages().empty());
@@ -351,7 +355,7 @@ TEST_F(AudioPageTest, TheTagItemWithoutALineSinceStartShowsAMessageAndNothingEls
     ASSERT_TRUE(form->i2->handleClick());
     EXPECT_FALSE(shown);
     ASSERT_EQ(backend.messages().size(), 1u);
-    EXPECT_EQ(backend.messages()[0].text, langText(255));
+    EXPECT_EQ(backend.messages()[0].text, langText(lang::NoTagLine));
     EXPECT_EQ(backend.messages()[0].type, vcl::mtInformation);
     EXPECT_EQ(audio::CurrentTagTrack, 0);
 }

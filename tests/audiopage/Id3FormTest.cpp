@@ -1,6 +1,7 @@
 // The tag dialog as the start-up creates it: its look per scheme, the fields it shows from a
 // record, OK and cancel, the genre index and the default comment.
 #include "AudioFixture.h"
+#include "lang/Index.h"
 
 #include "shell/Globals.h"
 
@@ -23,12 +24,12 @@ TEST_F(Id3FormTest, IsBuiltWithTheTextsAndColoursOfTheStart) {
     EXPECT_EQ(dialog->borderStyle(), vcl::bsNone);
     EXPECT_EQ(dialog->clientWidth(), 300);
     EXPECT_EQ(dialog->clientHeight(), 220);
-    EXPECT_EQ(dialog->SpeedButton1->caption(), langText(201));
-    EXPECT_EQ(dialog->SpeedButton2->caption(), langText(202));
-    EXPECT_EQ(dialog->LabeledEdit1->labelCaption(), langText(203));
-    EXPECT_EQ(dialog->LabeledEdit2->labelCaption(), langText(204));
-    EXPECT_EQ(dialog->LabeledEdit3->labelCaption(), langText(205));
-    EXPECT_EQ(dialog->LabeledEdit4->labelCaption(), langText(206));
+    EXPECT_EQ(dialog->SpeedButton1->caption(), langText(lang::TagOk));
+    EXPECT_EQ(dialog->SpeedButton2->caption(), langText(lang::TagCancel));
+    EXPECT_EQ(dialog->LabeledEdit1->labelCaption(), langText(lang::TagArtist));
+    EXPECT_EQ(dialog->LabeledEdit2->labelCaption(), langText(lang::TagTitle));
+    EXPECT_EQ(dialog->LabeledEdit3->labelCaption(), langText(lang::TagAlbum));
+    EXPECT_EQ(dialog->LabeledEdit4->labelCaption(), langText(lang::TagComment));
     for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{dialog->ComboBox1, dialog->SpinEdit1,
                                                                   dialog->LabeledEdit1, dialog->LabeledEdit4})
         EXPECT_EQ(c->color(), static_cast<vcl::TColor>(12632256)) << c->name();
@@ -64,9 +65,9 @@ TEST_F(Id3FormTest, PaintsTheSchemesPictureAndTheTwoLabels) {
         const auto& steps = dialog->canvas().ops();
         ASSERT_EQ(steps.size(), 3u);
         EXPECT_EQ(steps[0].picture->pixel(0, 0), colours[scheme]);
-        EXPECT_EQ(steps[1].text, langText(207));
+        EXPECT_EQ(steps[1].text, langText(lang::TagYear));
         EXPECT_EQ(std::pair(steps[1].x, steps[1].y), std::pair(180, 55));
-        EXPECT_EQ(steps[2].text, langText(208));
+        EXPECT_EQ(steps[2].text, langText(lang::TagGenre));
         EXPECT_EQ(std::pair(steps[2].x, steps[2].y), std::pair(180, 97));
         EXPECT_EQ(steps[2].brush.style, vcl::bsClear);
         EXPECT_EQ(steps[2].font.color(), dialog->font().color());

@@ -9,6 +9,7 @@
 #include "app/Program.h"
 #include "engines/CopyJob.h"
 #include "engines/CopyJobs.h"
+#include "lang/Index.h"
 #include "os/Files.h"
 #include "os/Seam.h"
 #include "os/win32/Install.h"
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     app::ReadBuffer.assign(block, 0);
     app::ZeroBlock.assign(block, 0);
     app::PatternBlock.assign(block, 0);
-    app::LangTexts[37] = "Pause";
+    app::LangTexts[lang::Pause] = "Pause";
 
     engines::JobWindow w;
     w.start = new vcl::TSpeedButton(&form, "SpeedButton13");

@@ -1,6 +1,7 @@
 // The data that ships in data/ read by the program's own readers: the main window's creation
 // in every language and colour scheme from the real files, the initial settings, and every help
 // topic that the help icon opens, in every language, through the viewer's parser.
+#include "lang/Index.h"
 #include "shell/Settings.h"
 #include "tests/shell/ShellFixture.h"
 #include "vcl/Help.h"
@@ -69,12 +70,13 @@ TEST_P(EveryLanguageAndScheme, MainWindowIsCreatedWithTheFilesTexts) {
 
     EXPECT_TRUE(messageTexts().empty()) << ::testing::PrintToString(messageTexts());
     const std::string lang = hostFile(std::string("lang/lang.") + Exts[language]);
-    for (int entry : {0, 3, 68, 86, 87, 150, 224})
+    for (int entry : {lang::WelcomeTitle, lang::MenuCopyFile, lang::StatePrefix, lang::VolumeLabelPrefix,
+                      lang::SerialNumberPrefix, lang::MenuSecureDelete, lang::PowerOffNote})
         EXPECT_EQ(LangTexts[static_cast<size_t>(entry)], lineOf(lang, entry)) << "entry " << entry;
-    EXPECT_EQ(LangTexts[68].size(), 7u);
-    EXPECT_EQ(LangTexts[86].size(), 14u);
-    EXPECT_EQ(LangTexts[87].size(), 22u);
-    EXPECT_EQ(window.Label1->caption(), LangTexts[0]);
+    EXPECT_EQ(LangTexts[lang::StatePrefix].size(), 7u);
+    EXPECT_EQ(LangTexts[lang::VolumeLabelPrefix].size(), 14u);
+    EXPECT_EQ(LangTexts[lang::SerialNumberPrefix].size(), 22u);
+    EXPECT_EQ(window.Label1->caption(), LangTexts[lang::WelcomeTitle]);
 
     const std::string colours = hostFile(std::string("bits/") + Schemes[scheme] + "_colours.ini");
     EXPECT_EQ(static_cast<long long>(shell::ControlColour), std::stoll(lineOf(colours, 0)));

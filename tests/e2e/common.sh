@@ -66,8 +66,14 @@ expect_now() {
 # Lines of a driver's output, for expect_value -f.
 count_lines() { wc -l; }
 shoot() { import -window root "$shots/$1.png"; }
-# Entry N of the English language file.
-lang() { sed -n "$(($1 + 1))p" "$prog/lang/lang.eng" | tr -d '\r'; }
+# lang_of EXT NAME: the entry that docs/lang-catalogue.md names NAME, as the language file lang.EXT
+# of the program folder has it; `lang NAME`: as the English file has it. An unknown name is a failure.
+lang_of() {
+  local n
+  n=$(python3 "$root/tools/lang_index.py" --number "$2") || { fail "no language entry is named \"$2\""; return 1; }
+  sed -n "$((n + 1))p" "$prog/lang/lang.$1" | tr -d '\r'
+}
+lang() { lang_of eng "$1"; }
 # The item of a drive list (read on standard input) that stands for drive $1, as "#N".
 item_of() {
   local n=0 line

@@ -35,11 +35,11 @@ settle >/dev/null
 wait_job_end
 summary=$(wait_box)
 shoot summary
-printf '%s\n' "$summary" | head -1 | grep -qF "$(lang 156)" || fail "the summary's heading: $summary"
-printf '%s\n' "$summary" | grep -qF "$(lang 157)S:\\data.bin" || fail "the summary's source: $summary"
-printf '%s\n' "$summary" | grep -qF "$(lang 159)1048576" || fail "the summary's size: $summary"
+printf '%s\n' "$summary" | head -1 | grep -qF "$(lang SummaryHeading)" || fail "the summary's heading: $summary"
+printf '%s\n' "$summary" | grep -qF "$(lang SummarySource)S:\\data.bin" || fail "the summary's source: $summary"
+printf '%s\n' "$summary" | grep -qF "$(lang SummarySize)1048576" || fail "the summary's size: $summary"
 vd press OK
-expect "the offer" "$(answer_box Yes)" "$(lang 85)"
+expect "the offer" "$(answer_box Yes)" "$(lang AddDamagedMedium)"
 expect_idle "the copy page after the offer"
 python3 - "$S/data.bin" "$T/data.bin" <<'PY' || fail "the copy differs from the source outside the damaged blocks"
 import sys
@@ -68,9 +68,9 @@ settle >/dev/null
 box=$(wait_box)
 shoot move-kept
 vd press OK
-expect "the end of the move says that it kept the source" "$box" "$(lang 294 | sed 's/%1/1/; s/%2/0/')"
+expect "the end of the move says that it kept the source" "$box" "$(lang MoveKeptSources | sed 's/%1/1/; s/%2/0/')"
 wait_job_end
-expect "the offer after the move" "$(answer_box OK)" "$(lang 101)"
+expect "the offer after the move" "$(answer_box OK)" "$(lang AlreadyListed)"
 [ -f "$S/data.bin" ] || fail "the move deleted a source whose copy holds filler"
 expect_idle "the copy page after the move"
 head -c 300000 /dev/urandom > "$S/healthy.bin"
@@ -95,7 +95,7 @@ expect_idle "the start of the large copy"
 vd click "$title" SpeedButton14
 expect_idle "the pause"
 shoot during-copy
-expect_value "the pause caption" "$(lang 47)" caption "$title" SpeedButton14
+expect_value "the pause caption" "$(lang Continue)" caption "$title" SpeedButton14
 vd click "$title" SpeedButton15
 wait_job_end
 wait_size "databaza.qrv after the stop" "$prog/databaza.qrv" 536
@@ -115,8 +115,8 @@ expect_idle "the finish-copying page"
 vd click "$title" SpeedButton20
 # Paused before the stop, the target is exactly as long as the stored position, not one block
 # ahead of it as a stop in the middle of a block leaves it: the page asks before it goes on.
-expect "the resume's question on the target's length" "$(answer_box Yes)" "$(lang 188)"
-expect "the resume asks about the existing target" "$(answer_box Yes)" "$(lang 63)"
+expect "the resume's question on the target's length" "$(answer_box Yes)" "$(lang AskTargetMismatch)"
+expect "the resume asks about the existing target" "$(answer_box Yes)" "$(lang TargetExists)"
 expect_idle "the resume's start"
 wait_job_end
 expect_idle "the resumed copy's end"

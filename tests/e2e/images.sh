@@ -42,7 +42,7 @@ vd click "$title" SpeedButton13
 settle >/dev/null
 wait_job_end
 # Unreadable sectors were met: the end offers to list the medium.
-expect "the offer after the one-pass image" "$(answer_box No)" "$(lang 85)"
+expect "the offer after the one-pass image" "$(answer_box No)" "$(lang AddDamagedMedium)"
 expect_idle "the image page after the offer"
 same "one-pass image against the drive with its unreadable sectors as zeros" "$images/full.ima" "$VELMORA_SCRATCH/expected.img"
 
@@ -77,7 +77,7 @@ vd press Yes
 settle >/dev/null
 wait_job_end
 # The resumed part reads the unreadable sectors at the drive's end again: the same offer.
-expect "the offer after the resume" "$(answer_box No)" "$(lang 85)"
+expect "the offer after the resume" "$(answer_box No)" "$(lang AddDamagedMedium)"
 expect_idle "the image page after the offer"
 same "resumed image against the one-pass image" "$images/part.ima" "$images/full.ima"
 wait_for "no record after the resume" eval '[ "$(records)" = 0 ]'

@@ -38,7 +38,7 @@ continue_refused() { # continue_refused LINE WHAT
   local box; box=$(wait_box)
   shoot "refused-$1"
   vd press OK >/dev/null
-  expect "$2: the refusal" "$box" "$(lang 280)G:"
+  expect "$2: the refusal" "$box" "$(lang JobDriveMissing)G:"
   # Nothing else is asked, and nothing starts.
   expect_idle "$2: after the refusal"
   expect "$2: the job stays listed" "$(records)" 2
@@ -64,7 +64,7 @@ vd type "$title" Edit2 'R:\back.ima'
 start_pause_stop
 vd click "$title" SpeedButton4
 shoot job-list
-expect_value "the job list" "$(lang 140)G -> R:\\g.ima"$'\n'"R:\\back.ima -> $(lang 154)G" items "$title" CheckListBox1
+expect_value "the job list" "$(lang DriveAsSource)G -> R:\\g.ima"$'\n'"R:\\back.ima -> $(lang DriveAsTarget)G" items "$title" CheckListBox1
 
 # The drive box shows S:, then G: goes away.
 vd click "$title" SpeedButton8

@@ -48,7 +48,7 @@ side = lambda at: r[at + 1:at + 1 + r[at]].decode('latin-1')
 print('|'.join([side(0), side(256), *map(str, struct.unpack_from('<II', r, 512))]))
 PY
 }
-# Entry N of the language file with %1, %2, ... filled in.
+# Entry NAME of the language file with %1, %2, ... filled in.
 filled() {
   local text n=0 value
   text=$(lang "$1"); shift
@@ -61,7 +61,7 @@ filled() {
 # identity files say); an unlabelled medium is named by the program's no-label text.
 volume=$($WINE "$bin/readcheck.exe" --volume 'E:\') || { fail "no volume information of E:"; exit 1; }
 label=${volume%%|*}
-[ -n "$label" ] || label=$(lang 167)
+[ -n "$label" ] || label=$(lang NoLabel)
 echo "drive E: reports: ${volume//$'\r'/}"
 e_sectors=$(($(stat -c %s "$E") / 512))
 e_before=$(digest "$E")
@@ -138,7 +138,7 @@ expect "drive E:'s raw device after the stop" "$(digest "$E")" "$e_before"
 act click "$title" SpeedButton4
 expect_idle "the finish-copying page"
 lines=$(driven items "$title" CheckListBox1)
-expect "the job list" "$lines" "R:\\back.ima -> $(lang 154)E"$'\n'"S:\\src.bin -> $job_target"
+expect "the job list" "$lines" "R:\\back.ima -> $(lang DriveAsTarget)E"$'\n'"S:\\src.bin -> $job_target"
 act choose "$title" CheckListBox1 '#1'
 expect_idle "the stopped copy's line chosen"
 shown=$(driven text "$title" LabeledEdit2)
@@ -149,12 +149,12 @@ act click "$title" SpeedButton20
 # accepts; a target of another length is asked about first. Only these questions are answered
 # Yes: any other is answered No, and the script ends.
 question=$(wait_box)
-if [ "$question" = "$(lang 188)" ]; then
+if [ "$question" = "$(lang AskTargetMismatch)" ]; then
   echo "the resume asked: $question"
   act press Yes
   question=$(wait_box)
 fi
-if [ "$question" != "$(lang 63)" ]; then
+if [ "$question" != "$(lang TargetExists)" ]; then
   act press No
   fail "the resume asked, instead of whether to go on into the existing target: \"$question\""
   exit 1
@@ -176,14 +176,14 @@ expect_idle "the write-back's line chosen"
 shown=$(driven text "$title" LabeledEdit1)
 expect "the write-back's source" "$shown" 'R:\back.ima'
 shown=$(driven text "$title" LabeledEdit2)
-expect "the write-back's target" "$shown" "$(lang 154)E"
+expect "the write-back's target" "$shown" "$(lang DriveAsTarget)E"
 act click "$title" SpeedButton20
 question=$(wait_box)
 shoot medium-question
 kind=$(driven boxtype)
 buttons=$(driven boxbuttons)
 act press No
-expect "the question on the medium in E:" "$question" "$(filled 283 E: "$label" "$e_sectors" 32)"
+expect "the question on the medium in E:" "$question" "$(filled AskWriteOntoMedium E: "$label" "$e_sectors" 32)"
 for named in "E:" "$label" "sector 32"; do
   case "$question" in *"$named"*) ;; *) fail "the question does not name $named: $question" ;; esac
 done
@@ -198,7 +198,7 @@ cmp -s "$VELMORA_SCRATCH/stored.qrv" "$prog/databaza.qrv" || fail "the job list 
 act click "$title" SpeedButton4
 expect_idle "the finish-copying page after No"
 lines=$(driven items "$title" CheckListBox1)
-expect "the job list after No" "$lines" "R:\\back.ima -> $(lang 154)E"
+expect "the job list after No" "$lines" "R:\\back.ima -> $(lang DriveAsTarget)E"
 shoot job-list-kept
 
 act click "$title" Image2

@@ -32,7 +32,7 @@ for target in 'W:\' 'W:\docs\' 'V:\'; do
   box=$(wait_box)
   shoot "refused-$(printf '%s' "$target" | tr -dc 'A-Za-z')"
   vd press OK >/dev/null
-  expect "the refusal of $target" "$box" "$(lang 286)"
+  expect "the refusal of $target" "$box" "$(lang TargetOnSourceMedium)"
   expect_idle "after refusing $target"
   expect_value "the start button after refusing $target" 1 enabled "$title" SpeedButton13
 done

@@ -29,10 +29,10 @@ vd choose "$dialog" DriveComboBox1 "$item"
 vd click "$dialog" SpeedButton1
 expect_idle "the disk test's start" "$dialog"
 expect_value "the disk test's end (its close button enabled)" 1 enabled "$dialog" SpeedButton2
-expect_value "start caption after the test" "$(lang 126)" caption "$dialog" SpeedButton1
+expect_value "start caption after the test" "$(lang TestStart)" caption "$dialog" SpeedButton1
 shoot disk-test-ended
 vd click "$dialog" SpeedButton2
-expect "offer to list the medium" "$(answer_box Yes | tr -d '\r')" "$(lang 130)"
+expect "offer to list the medium" "$(answer_box Yes | tr -d '\r')" "$(lang OfferToList)"
 vd gone "$dialog" || fail "the dialog did not close"
 expect_idle "the damaged-media page after the disk test"
 wait_size "records in drives.qrv" "$prog/drives.qrv" 768
@@ -47,9 +47,9 @@ wait_window "$dialog"
 item=$(vd items "$dialog" DriveComboBox1 | tr -d '\r' | item_of L) || fail "drive L: is not listed"
 vd choose "$dialog" DriveComboBox1 "$item"
 vd click "$dialog" SpeedButton1
-expect "question on the listed medium" "$(answer_box Yes | tr -d '\r')" "$(lang 166)"
+expect "question on the listed medium" "$(answer_box Yes | tr -d '\r')" "$(lang ListedTestAnyway)"
 expect_value "the second disk test's end (its close button enabled)" 1 enabled "$dialog" SpeedButton2
-expect_value "start caption after the second test" "$(lang 126)" caption "$dialog" SpeedButton1
+expect_value "start caption after the second test" "$(lang TestStart)" caption "$dialog" SpeedButton1
 rm "$prog/drives.qrv"
 vd click "$dialog" SpeedButton2
 error=$(answer_box OK | tr -d '\r')
@@ -78,7 +78,7 @@ vd cell "$title" StringGrid1 5 2 >/dev/null
 vd type "$title" StringGrid1 Q
 vd key "$title" StringGrid1 RETURN
 vd click "$title" SpeedButton31
-expect "write-back question" "$(answer_box Yes | tr -d '\r' | head -1)" "$(lang 137)"
+expect "write-back question" "$(answer_box Yes | tr -d '\r' | head -1)" "$(lang WriteQuestion)"
 expect_idle "the sector page after the write"
 expect "byte 37 after the write" "$(byte_at "$VELMORA_IMAGE_S" 37)" 51
 after=$(xxd -p -l 512 "$VELMORA_IMAGE_S" | tr -d '\n')
@@ -95,7 +95,7 @@ vd click "$title" SpeedButton10
 expect_idle "the shred page"
 vd type "$title" Edit2 "$VELMORA_SCRATCH_WIN\\secret.bin"
 vd click "$title" SpeedButton12
-expect "shred message" "$(answer_box OK | tr -d '\r')" "$(lang 177)"
+expect "shred message" "$(answer_box OK | tr -d '\r')" "$(lang FileDestroyed)"
 expect_idle "the shred page after its message"
 [ ! -e "$secret" ] || fail "the shredded file is still there"
 cat <&3 > "$VELMORA_SCRATCH/secret.after"

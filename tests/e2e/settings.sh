@@ -12,7 +12,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/tests/e2e/common.sh"
 progwin=$(winepath -w "$prog" 2>/dev/null)
-lang() { sed -n "$(($2 + 1))p" "$prog/lang/lang.$1" | tr -d '\r'; }
 run_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
 run_value() { $WINE reg query "$run_key" /v "Velmora 3 (media manager)" 2>/dev/null | tr -d '\r' |
   sed -n 's/.*REG_SZ[[:space:]]*//p'; }
@@ -41,8 +40,8 @@ expect_value "general tab's language list" 1 visible "$title" ComboBox2
 vd choose "$title" ComboBox2 "#4" || fail "cannot choose German"
 vd tick "$title" CheckBox4 1 || fail "cannot tick the logon box"
 save
-expect_value "menu caption in German at once" "$(lang ger 3)" caption "$title" SpeedButton1
-expect_value "welcome text in German" "$(lang ger 0)" caption "$title" Label1
+expect_value "menu caption in German at once" "$(lang_of ger MenuCopyFile)" caption "$title" SpeedButton1
+expect_value "welcome text in German" "$(lang_of ger WelcomeTitle)" caption "$title" Label1
 expect "lines of settings.ini" "$(wc -l < "$prog/settings.ini")" 11
 expect "language line" "$(sed -n 2p "$prog/settings.ini" | tr -d '\r')" 4
 expect "logon line" "$(sed -n 4p "$prog/settings.ini" | tr -d '\r')" 1
@@ -61,7 +60,7 @@ for language in ger fra; do
   [ "$language" = fra ] && vd choose "$title" ComboBox2 "#2"
   save
 done
-expect_value "menu caption in English again" "$(lang eng 3)" caption "$title" SpeedButton1
+expect_value "menu caption in English again" "$(lang_of eng MenuCopyFile)" caption "$title" SpeedButton1
 
 vd click "$title" SpeedButton9
 expect_idle "the settings page"
@@ -90,8 +89,8 @@ printf 'http://127.0.0.1:%s\r\nupdate.pub\r\n' "$port" > "$prog/update.ini"
 # A tampered installer: the question, then the failure, and nothing started.
 printf 'X' >> "$site/download/zorvik_sk.exe"
 start
-expect "update question" "$(box Yes)" "$(lang eng 211)"
-expect "tampered installer refused" "$(box OK)" "$(lang eng 212)"
+expect "update question" "$(box Yes)" "$(lang_of eng UpdateAvailable)"
+expect "tampered installer refused" "$(box OK)" "$(lang_of eng UpdateFailed)"
 wait_window
 # The refusal comes where the start would, so once the window is usable again nothing can start.
 installer_running && fail "a tampered installer was started"
@@ -101,7 +100,7 @@ stop
 # The correctly signed installer is started.
 cp "$bin/minwin.exe" "$site/download/zorvik_sk.exe"
 start
-expect "update question again" "$(box Yes)" "$(lang eng 211)"
+expect "update question again" "$(box Yes)" "$(lang_of eng UpdateAvailable)"
 vd wait "Minimal window" || fail "the signed installer did not start"
 cmp -s "$prog/install.exe" "$bin/minwin.exe" || fail "install.exe is not the served installer"
 wait_window
@@ -150,9 +149,9 @@ vd gone "$title" || fail "zorvik did not end"
 xdotool mousemove "$icon_x" "$icon_y" click 3
 vd menu 1 || fail "no explore item"
 vd wait "$title" || fail "the explore item did not start zorvik"
-dialog=$(lang eng 51)
+dialog=$(lang_of eng DialogTitle)
 wait_window "$dialog" || fail "no disk-test dialog after the explore start"
-expect_value "page after the explore start" "$(lang eng 8 | sed 's/^./\U&/')" caption "$title" Label1
+expect_value "page after the explore start" "$(lang_of eng MenuDamagedMedia | sed 's/^./\U&/')" caption "$title" Label1
 shoot manager-explore
 vd click "$dialog" SpeedButton2 || fail "the dialog's close button"
 vd gone "$dialog" || fail "the disk-test dialog did not close"

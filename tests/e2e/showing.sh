@@ -105,11 +105,11 @@ for item in 0 1; do
   until_true main_on_screen || fail "item $item: no main window came up"
   box_open >/dev/null 2>&1 && fail "item $item: zorvik said \"$(vd boxtext | tr -d '\r')\""
   if [ "$item" = 1 ]; then
-    vd -t "$deadline" wait "$(lang 51)" || fail "the explore item opened no disk-test dialog"
+    vd -t "$deadline" wait "$(lang DialogTitle)" || fail "the explore item opened no disk-test dialog"
     until_true dialog_runs || fail "the disk-test dialog does not run modally"
     shoot manager-system32-explore
-    vd click "$(lang 51)" SpeedButton2 || fail "the dialog's close button"
-    until_true vd_run -t 0 gone "$(lang 51)" || fail "the disk-test dialog did not close"
+    vd click "$(lang DialogTitle)" SpeedButton2 || fail "the dialog's close button"
+    until_true vd_run -t 0 gone "$(lang DialogTitle)" || fail "the disk-test dialog did not close"
   else
     shoot manager-system32-start
   fi
@@ -145,7 +145,7 @@ end_zorvik
 setting 1 2
 
 # ---- the disk-test dialog opened again shows nothing of the last opening ---------------------
-dialog=$(lang 51)
+dialog=$(lang DialogTitle)
 # Photographs the screen as NAME and compares the dialog's status area (x 8 to 188, y 100 to
 # 114 of the dialog) with the same area of the picture file: true when it is the picture
 # (`same`) or when it is not (`drawn`).

@@ -3,11 +3,11 @@
 // position advances, a stop and a pause pressed at every step, a step that ends the job, the
 // idle-priority box, the gauge and the point a stop stores.
 #include "engines/JobSteps.h"
+#include "lang/Index.h"
 
 #include "app/Program.h"
 #include "engines/CopyJob.h"
 #include "engines/CopyJobs.h"
-#include "engines/Texts.h"
 #include "os/Power.h"
 #include "os/Seam.h"
 #include "os/fake/FakePower.h"
@@ -57,15 +57,14 @@ const char* nameOf(LoopEnd end) {
 
 // The pause button's two captions, which the pause state is read from, for the fixture's time.
 struct PauseTexts {
-    std::string pause = app::LangTexts[engines::text::Pause],
-                resume = app::LangTexts[engines::text::Continue];
+    std::string pause = app::LangTexts[lang::Pause], resume = app::LangTexts[lang::Continue];
     PauseTexts() {
-        app::LangTexts[engines::text::Pause] = "Pause";
-        app::LangTexts[engines::text::Continue] = "Continue";
+        app::LangTexts[lang::Pause] = "Pause";
+        app::LangTexts[lang::Continue] = "Continue";
     }
     ~PauseTexts() {
-        app::LangTexts[engines::text::Pause] = pause;
-        app::LangTexts[engines::text::Continue] = resume;
+        app::LangTexts[lang::Pause] = pause;
+        app::LangTexts[lang::Continue] = resume;
     }
 };
 

@@ -1,8 +1,8 @@
 // The damaged-media page's handlers: show the selected record, save its note, delete it.
 #include "JobsFixture.h"
+#include "lang/Index.h"
 
 #include "engines/DamagedMedia.h"
-#include "engines/Texts.h"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +34,13 @@ std::vector<engines::TDriveRecord> numbered(int n) {
 TEST_F(DamagedMediaPage, AClickShowsTheLinesRecordAfterThePrefixes) {
     listMedia({{"4294967295", "BIG", "top bit set"}, {"42", "DATA", "second"}});
     EXPECT_EQ(form->CheckListBox1->items(), (std::vector<std::string>{"BIG(4294967295)", "DATA(42)"}));
-    EXPECT_EQ(form->Label4->caption(), langText(86) + "BIG") << "the first line is shown at once";
+    EXPECT_EQ(form->Label4->caption(), langText(lang::VolumeLabelPrefix) + "BIG")
+        << "the first line is shown at once";
     ASSERT_TRUE(
         form->CheckListBox1->handleMouseDown(vcl::mbLeft, {}, 5, form->CheckListBox1->itemHeight() + 2));
     EXPECT_EQ(form->CheckListBox1->itemIndex(), 1);
-    EXPECT_EQ(form->Label4->caption(), langText(86) + "DATA");
-    EXPECT_EQ(form->Label5->caption(), langText(87) + "42");
+    EXPECT_EQ(form->Label4->caption(), langText(lang::VolumeLabelPrefix) + "DATA");
+    EXPECT_EQ(form->Label5->caption(), langText(lang::SerialNumberPrefix) + "42");
     EXPECT_EQ(form->Edit1->text(), "second");
 }
 
@@ -48,8 +49,8 @@ TEST_F(DamagedMediaPage, SavingANoteRewritesOnlyThatRecordFromTheLabels) {
     auto records = numbered(3);
     records[2].Serial = "2147483648";
     listMedia(records);
-    app::LangTexts[86] = std::string(14, 'L');
-    app::LangTexts[87] = std::string(22, 'S');
+    app::LangTexts[lang::VolumeLabelPrefix] = std::string(14, 'L');
+    app::LangTexts[lang::SerialNumberPrefix] = std::string(22, 'S');
     select(2);
     ASSERT_EQ(form->Label5->caption(), std::string(22, 'S') + "2147483648");
     form->Edit1->setText(std::string(300, 'n'));
@@ -90,7 +91,7 @@ TEST_F(DamagedMediaPage, DeletingFromMoreThanFiftyRecordsIsRefusedAndChangesNoth
     const std::string before = files.contents(DrivePath);
     backend.clearRecords();
     ASSERT_TRUE(form->SpeedButton25->handleClick());
-    EXPECT_EQ(texts(), std::vector<std::string>{langText(engines::text::TooManyRecordsToDelete)});
+    EXPECT_EQ(texts(), std::vector<std::string>{langText(lang::TooManyRecordsToDelete)});
     EXPECT_EQ(files.contents(DrivePath), before);
 }
 
@@ -104,7 +105,7 @@ TEST_F(DamagedMediaPage, AnEmptyListShowsNothingAndKeepsThePagesOwnClick) {
     files.addFile(DrivePath, pages_test::recordsFile(std::vector<engines::TDriveRecord>{{"7", "NEW", "n"}}));
     form->CheckListBox1->addItem("NEW(7)");
     ASSERT_TRUE(form->CheckListBox1->handleMouseDown(vcl::mbLeft, {}, 5, 2));
-    EXPECT_EQ(form->Label4->caption(), langText(86) + "NEW");
-    EXPECT_EQ(form->Label5->caption(), langText(87) + "7");
+    EXPECT_EQ(form->Label4->caption(), langText(lang::VolumeLabelPrefix) + "NEW");
+    EXPECT_EQ(form->Label5->caption(), langText(lang::SerialNumberPrefix) + "7");
     EXPECT_EQ(form->Edit1->text(), "n");
 }

@@ -1,9 +1,9 @@
 // The end of a job: the watcher's summary and offer, the power-off road, the two exclusive
 // boxes, and the worker's failures that must never look like a finished copy.
 #include "JobsFixture.h"
+#include "lang/Index.h"
 
 #include "engines/EndOfJob.h"
-#include "engines/Texts.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,6 @@
 #include <thread>
 
 using namespace jobs_test;
-namespace text = engines::text;
 
 namespace {
 
@@ -76,10 +75,12 @@ TEST_F(EndOfJob, TheSummaryComesBeforeTheOfferAndUsesCarriageReturnsAlone) {
     backend.answerMessages({vcl::mrOk, vcl::mrYes});
     tickWatcher();
     ASSERT_EQ(texts().size(), 2u);
-    EXPECT_EQ(texts()[0], langText(156) + "\r\r" + langText(157) + "E:\\src.bin\r" + langText(158) +
-                              "C:\\out.bin\r" + langText(159) + "2000\r" + langText(160) +
-                              "16.12.2026, 06:00:00\r" + langText(161) + "17.12.2026, 12:00:00");
-    EXPECT_EQ(texts()[1], langText(text::AddDamagedMedium));
+    EXPECT_EQ(texts()[0], langText(lang::SummaryHeading) + "\r\r" + langText(lang::SummarySource) +
+                              "E:\\src.bin\r" + langText(lang::SummaryTarget) + "C:\\out.bin\r" +
+                              langText(lang::SummarySize) + "2000\r" + langText(lang::SummaryStarted) +
+                              "16.12.2026, 06:00:00\r" + langText(lang::SummaryFinished) +
+                              "17.12.2026, 12:00:00");
+    EXPECT_EQ(texts()[1], langText(lang::AddDamagedMedium));
     EXPECT_FALSE(form->CheckBox3->checked()) << "the summary acts for one job";
     auto media = listedMedia();
     ASSERT_EQ(media.size(), 1u);
@@ -102,16 +103,16 @@ TEST_F(EndOfJob, TheOfferHasThreeEnds) {
     const Case cases[] = {
         {"no medium identified",
          [this] { volumes.drive('E').removeMedium(); },
-         {text::MediumNotIdentified, text::AlreadyListed},
+         {lang::MediumNotIdentified, lang::AlreadyListed},
          {}},
         {"already listed",
          [&] { files.addFile(DrivePath, pages_test::recordsFile(std::vector<engines::TDriveRecord>{data})); },
-         {text::AlreadyListed},
+         {lang::AlreadyListed},
          {data}},
         {"no label",
          [this] { volumes.drive('E').setIdentity(0x80000001u, "", "FAT"); },
-         {text::AddDamagedMedium},
-         {{"2147483649", langText(text::NoLabel), ""}}},
+         {lang::AddDamagedMedium},
+         {{"2147483649", langText(lang::NoLabel), ""}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,7 +122,7 @@ TEST_F(EndOfJob, TheOfferHasThreeEnds) {
         backend.clearRecords();
         c.arrange();
         damagedCopy();
-        if (c.messages.back() == text::AddDamagedMedium) backend.answerMessages({vcl::mrYes});
+        if (c.messages.back() == lang::AddDamagedMedium) backend.answerMessages({vcl::mrYes});
         tickWatcher();
         std::vector<std::string> wanted;
         for (int m : c.messages)
@@ -150,7 +151,7 @@ TEST_F(EndOfJob, AStoppedJobGetsNoSummaryAndNoOfferAndKeepsItsMarker) {
 TEST_F(EndOfJob, StopWithNoJobRunningSaysSo) {
     open(form->SpeedButton1);
     ASSERT_TRUE(form->SpeedButton15->handleClick());
-    EXPECT_EQ(texts(), std::vector<std::string>{langText(text::NoJobRunning)});
+    EXPECT_EQ(texts(), std::vector<std::string>{langText(lang::NoJobRunning)});
     EXPECT_EQ(files.contents(JobPath), "");
 }
 
@@ -164,7 +165,7 @@ TEST_F(EndOfJob, ThePowerOffRoadAddsTheMediumOnceAndPowersOff) {
     EXPECT_TRUE(texts().empty());
     auto media = listedMedia();
     ASSERT_EQ(media.size(), 1u);
-    EXPECT_EQ(media[0], (engines::TDriveRecord{"22136", "DATA", langText(text::PowerOffNote)}));
+    EXPECT_EQ(media[0], (engines::TDriveRecord{"22136", "DATA", langText(lang::PowerOffNote)}));
     EXPECT_TRUE(files.has(Dir + "\\temp")) << "the worker's scratch file stays";
     EXPECT_EQ(power.privilegeRequests(), 1) << "Windows XP is of the NT family";
     EXPECT_EQ(power.powerOffs(), 1);
@@ -180,7 +181,7 @@ TEST_F(EndOfJob, AWatcherTickRightAfterTheEndShowedCannotRecordTheMediumASecondT
     finish();
     EXPECT_TRUE(texts().empty()) << texts().front();
     EXPECT_EQ(listedMedia(),
-              (std::vector<engines::TDriveRecord>{{"22136", "DATA", langText(text::PowerOffNote)}}));
+              (std::vector<engines::TDriveRecord>{{"22136", "DATA", langText(lang::PowerOffNote)}}));
     EXPECT_EQ(power.powerOffs(), 1);
 }
 
@@ -194,7 +195,7 @@ TEST_F(EndOfJob, ThePowerOffBoxIsReadOncePerJobEnd) {
         engines::TDriveRecord recorded;
         int powerOffs;
     } cases[] = {
-        {"ticked at the end, unticked after", true, {"22136", "DATA", langText(text::PowerOffNote)}, 1},
+        {"ticked at the end, unticked after", true, {"22136", "DATA", langText(lang::PowerOffNote)}, 1},
         {"unticked at the end, ticked after", false, {"22136", "DATA", ""}, 0},
     };
     for (const auto& c : cases) {
@@ -258,7 +259,7 @@ TEST_F(EndOfJob, AFailedWriteIsReportedKeepsTheBytesAndTheJobResumes) {
     finish();
     ASSERT_EQ(backend.messages().size(), 1u);
     EXPECT_EQ(backend.messages()[0].type, vcl::mtError);
-    EXPECT_EQ(texts()[0].rfind(langText(text::JobCannotGoOn) + "\r\r", 0), 0u) << texts()[0];
+    EXPECT_EQ(texts()[0].rfind(langText(lang::JobCannotGoOn) + "\r\r", 0), 0u) << texts()[0];
     EXPECT_NE(texts()[0].find("C:\\out.bin"), std::string::npos) << "the reason names the file";
     EXPECT_TRUE(form->SpeedButton14->enabled()) << "still running: stop stores the job";
     tickWatcher();

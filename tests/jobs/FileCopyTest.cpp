@@ -1,16 +1,15 @@
 // The single-file copy through the real main window: the block loop with its fillers, resume,
 // pause and stop, the move option and the worker's failures.
 #include "JobsFixture.h"
+#include "lang/Index.h"
 
 #include "app/Program.h"
 #include "engines/CopyJobs.h"
-#include "engines/Texts.h"
 #include "os/Power.h"
 
 #include <gtest/gtest.h>
 
 using namespace jobs_test;
-namespace text = engines::text;
 
 namespace {
 
@@ -122,13 +121,13 @@ TEST_F(JobsFixture, PauseThenStopStoresOneRecordAndTheResumeCompletesTheCopy) {
     form->CheckBox1->setChecked(true); // a stopped job's source is never deleted
     form->SpeedButton14->setEnabled(true);
     ASSERT_TRUE(form->SpeedButton14->handleClick());
-    ASSERT_EQ(form->SpeedButton14->caption(), langText(text::Continue));
+    ASSERT_EQ(form->SpeedButton14->caption(), langText(lang::Continue));
     ASSERT_TRUE(form->SpeedButton13->handleClick());
     EXPECT_EQ(vcl::runningWorkers(), 1);
     ASSERT_TRUE(form->SpeedButton15->handleClick());
     finish();
     EXPECT_EQ(files.contents("C:\\out.bin"), "") << "a paused job does no work";
-    EXPECT_EQ(form->SpeedButton14->caption(), langText(text::Pause));
+    EXPECT_EQ(form->SpeedButton14->caption(), langText(lang::Pause));
     EXPECT_FALSE(form->SpeedButton14->enabled());
     EXPECT_FALSE(form->Timer2->enabled());
     EXPECT_TRUE(files.has("E:\\src.bin"));
@@ -154,7 +153,7 @@ TEST_F(JobsFixture, AResumeStartsAtTheStoredPositionAndKeepsWhatLiesBefore) {
     backend.answerMessages({vcl::mrYes}); // the target exists: copy into it
     form->SpeedButton13Click(form->SpeedButton20);
     finish();
-    EXPECT_EQ(texts(), std::vector<std::string>{langText(text::TargetExists)});
+    EXPECT_EQ(texts(), std::vector<std::string>{langText(lang::TargetExists)});
     EXPECT_EQ(form->Edit1->text(), "E:\\src.bin");
     const std::string out = files.contents("C:\\out.bin");
     EXPECT_EQ(out, std::string(3 * B, 'x') + data.substr(3 * B));

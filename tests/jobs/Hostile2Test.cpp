@@ -2,9 +2,9 @@
 // kept sources on the power-off road and after a failure, a network source whose share goes
 // away. Each case drives the real main window over the fakes.
 #include "JobsFixture.h"
+#include "lang/Index.h"
 
 #include "app/Program.h"
-#include "engines/Texts.h"
 #include "os/FileNames.h"
 #include "tests/pages/ImageFixture.h"
 
@@ -26,8 +26,8 @@ class Hostile2 : public JobImageFixture {
     void SetUp() override {
         JobImageFixture::SetUp();
         if (HasFatalFailure()) return;
-        app::LangTexts[engines::text::MoveKeptSources] = "294 %1 %2";
-        app::LangTexts[engines::text::SourceMediumGone] = "293 %1";
+        app::LangTexts[lang::MoveKeptSources] = "294 %1 %2";
+        app::LangTexts[lang::SourceMediumGone] = "293 %1";
     }
     bool saidKept(const std::string& text) {
         for (const auto& shown : messageTexts())
@@ -207,5 +207,5 @@ TEST_F(Hostile2, ASourceShareThatGoesAwayIsNotTakenForDamage) {
         << "filler was written for a share gone away";
     const auto shown = messageTexts();
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown[0].rfind(langText(engines::text::JobCannotGoOn) + "\r\r293", 0), 0u) << shown[0];
+    EXPECT_EQ(shown[0].rfind(langText(lang::JobCannotGoOn) + "\r\r293", 0), 0u) << shown[0];
 }

@@ -4,7 +4,7 @@
 #include "JobsFixture.h"
 
 #include "app/Program.h"
-#include "engines/Texts.h"
+#include "lang/Index.h"
 #include "tests/pages/ImageFixture.h"
 
 #include <gtest/gtest.h>

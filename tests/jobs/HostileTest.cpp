@@ -4,9 +4,9 @@
 // compare, when a resumed source shrinks. Each case drives the real main window over the fakes
 // and checks what lands on the media, the files and the job list.
 #include "JobsFixture.h"
+#include "lang/Index.h"
 
 #include "app/Program.h"
-#include "engines/Texts.h"
 #include "os/RawVolumes.h"
 #include "tests/pages/ImageFixture.h"
 
@@ -20,7 +20,6 @@ using namespace pages_test;
 using jobs_test::HookedFiles;
 using jobs_test::patterned;
 using jobs_test::ReadGate;
-namespace text = engines::text;
 
 namespace {
 
@@ -29,7 +28,7 @@ class Hostile : public JobImageFixture {
     void SetUp() override {
         JobImageFixture::SetUp();
         if (HasFatalFailure()) return;
-        app::LangTexts[text::SourceMediumGone] = "293 %1";
+        app::LangTexts[lang::SourceMediumGone] = "293 %1";
     }
     // A medium of 100 sectors, every byte `fill`, in drive E.
     void mediumInE(std::byte fill) {

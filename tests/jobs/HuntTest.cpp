@@ -3,13 +3,13 @@
 // one. Each case drives the real main window over the fakes and checks what lands in the job list
 // and on the files.
 #include "JobsFixture.h"
+#include "lang/Index.h"
 
 #include "app/Program.h"
-#include "engines/Texts.h"
 #include "os/Process.h"
 #include "os/RawVolumes.h"
-#include "vcl/headless/Headless.h"
 #include "tests/pages/ImageFixture.h"
+#include "vcl/headless/Headless.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +136,7 @@ TEST_F(Hunt, AStopThatCannotStoreItsJobLeavesTheWindowUsable) {
     files.setFreeSpace(std::nullopt);
     const auto shown = messageTexts();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].rfind(langText(engines::text::JobNotStored) + "\r\r", 0), 0u) << shown[0];
+    EXPECT_EQ(shown[0].rfind(langText(lang::JobNotStored) + "\r\r", 0), 0u) << shown[0];
     EXPECT_NE(shown[0].find("databaza.qrv"), std::string::npos) << "the reason names the job list";
     EXPECT_TRUE(form->SpeedButton4->enabled()) << "the menu stays locked";
     EXPECT_FALSE(form->SpeedButton14->enabled()) << "a job that can never be stored still runs";
@@ -172,10 +172,10 @@ TEST_F(Hunt, AStopAfterAFailedPausedWorkerLeavesTheNextJobRunning) {
     finish(); // the first write finds the disk full: the worker has ended, the window runs on
     ASSERT_TRUE(form->SpeedButton14->enabled());
     ASSERT_TRUE(form->SpeedButton14->handleClick()); // pause
-    ASSERT_EQ(form->SpeedButton14->caption(), langText(engines::text::Continue));
+    ASSERT_EQ(form->SpeedButton14->caption(), langText(lang::Continue));
     files.setFreeSpace(std::nullopt);
     ASSERT_TRUE(form->SpeedButton15->handleClick());
-    EXPECT_EQ(form->SpeedButton14->caption(), langText(engines::text::Pause));
+    EXPECT_EQ(form->SpeedButton14->caption(), langText(lang::Pause));
     backend.clearRecords();
     backend.answerMessages({vcl::mrYes}); // the target exists
     ASSERT_TRUE(form->SpeedButton13->handleClick());
@@ -188,7 +188,7 @@ TEST_F(Hunt, AStopAfterAFailedPausedWorkerLeavesTheNextJobRunning) {
 // sector of another medium reaches the image, a pulled medium is no damage (no filler, no marker),
 // and another medium is never written.
 TEST_F(Hunt, AnImageJobStopsWhenTheMediumInItsDriveIsPulledOrChanged) {
-    app::LangTexts[engines::text::SourceMediumGone] = "293 %1";
+    app::LangTexts[lang::SourceMediumGone] = "293 %1";
     const std::string image = patterned(100 * SectorBytes, 9);
     struct Case {
         const char* name;
@@ -244,7 +244,7 @@ TEST_F(Hunt, AnImageJobStopsWhenTheMediumInItsDriveIsPulledOrChanged) {
         gate.release();
         gatedImage.gate.release();
         finish();
-        EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(engines::text::JobCannotGoOn) + "\r\r293 E:"});
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::JobCannotGoOn) + "\r\r293 E:"});
         EXPECT_FALSE(engines::MarkerSet());
         if (c.toDrive) {
             EXPECT_TRUE(driveBytes(driveE(), 0, 200 * SectorBytes) == after) << "the drive was written";
@@ -278,7 +278,7 @@ class PulledFile : public jobs_test::ForwardingFile {
 // and, for a single file, is stored by the stop to go on when the medium is back. A block that
 // cannot be read while the medium stays is still filler.
 TEST_F(Hunt, AMediumPulledDuringACopyStopsTheJobAndIsNotTakenForDamage) {
-    app::LangTexts[engines::text::SourceMediumGone] = "293 %1";
+    app::LangTexts[lang::SourceMediumGone] = "293 %1";
     const std::size_t block = app::ReadBuffer.size();
     struct Case {
         const char* name;
@@ -321,7 +321,7 @@ TEST_F(Hunt, AMediumPulledDuringACopyStopsTheJobAndIsNotTakenForDamage) {
         form->CheckBox1->setChecked(false);
         EXPECT_TRUE(files.has("e:\\src.bin")) << "the source was deleted";
         if (c.mediumGoes) {
-            const int reason = c.wholeMedium ? engines::text::MediumCopyCannotGoOn : engines::text::JobCannotGoOn;
+            const int reason = c.wholeMedium ? lang::MediumCopyCannotGoOn : lang::JobCannotGoOn;
             EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(reason) + "\r\r293 E:"});
             EXPECT_FALSE(engines::MarkerSet());
             EXPECT_TRUE(!files.has("C:\\out\\src.bin") || files.contents("C:\\out\\src.bin").empty())
@@ -368,7 +368,7 @@ TEST_F(Hunt, ASourceThatGrowsIsCopiedToTheSizeMeasuredAtTheStartAndKept) {
 // as does a source that changed while it was copied; a healthy Move deletes its source and says
 // nothing more.
 TEST_F(Hunt, TheEndOfAMoveSaysHowManySourcesItKeptAndWhy) {
-    app::LangTexts[engines::text::MoveKeptSources] = "294 %1 %2";
+    app::LangTexts[lang::MoveKeptSources] = "294 %1 %2";
     const std::size_t block = app::ReadBuffer.size();
     files.addFile("e:\\bad.bin", patterned(4 * block, 31)).markUnreadable("e:\\bad.bin", block + 3, 1);
     files.addFile("e:\\changes.bin", patterned(4 * block, 32));
@@ -403,7 +403,7 @@ TEST_F(Hunt, TheEndOfAMoveSaysHowManySourcesItKeptAndWhy) {
 // refused with both figures: nothing is read or written and the job stays listed, never ended as
 // done.
 TEST_F(Hunt, AnImageResumedFromAMediumSmallerThanItsPointIsRefused) {
-    app::LangTexts[engines::text::MediumSmallerThanPoint] = "296 %1 %2 %3";
+    app::LangTexts[lang::MediumSmallerThanPoint] = "296 %1 %2 %3";
     volumes.drive('E').setGeometry(SectorBytes, 4, 8, 0); // 32 sectors
     files.addFile(ImagePath, driveBytes(driveE(), 0, 64 * SectorBytes));
     const auto job = fileJob("EE", ImagePath, 64, 200);
@@ -440,7 +440,7 @@ TEST_F(Hunt, AStopOnAFullDiskAfterUnreadableBlocksIsSaidAndNotLost) {
     files.setFreeSpace(std::nullopt);
     const auto shown = messageTexts();
     const auto said = std::find_if(shown.begin(), shown.end(), [](const std::string& text) {
-        return text.rfind(langText(engines::text::JobNotStored) + "\r\r", 0) == 0;
+        return text.rfind(langText(lang::JobNotStored) + "\r\r", 0) == 0;
     });
     ASSERT_NE(said, shown.end()) << ::testing::PrintToString(shown);
     EXPECT_NE(said->find("databaza.qrv"), std::string::npos);

@@ -1,14 +1,13 @@
 // The whole-medium copy: the start's refusals, the listing's order and rules, the tree it
 // writes, the per-file move and the marker naming the listed drive.
 #include "JobsFixture.h"
+#include "lang/Index.h"
 
-#include "engines/Texts.h"
 #include "os/Seam.h"
 
 #include <gtest/gtest.h>
 
 using namespace jobs_test;
-namespace text = engines::text;
 
 namespace {
 
@@ -119,9 +118,9 @@ TEST_F(MediumCopy, TheStartRefusesInItsOrder) {
         std::string target;
         int message;
     };
-    const Case cases[] = {{"", text::EnterTargetFolder},
-                          {"C:\\Rescue", text::FolderNeedsBackslash},
-                          {"C:\\Nowhere\\", text::FolderNotWritable}};
+    const Case cases[] = {{"", lang::EnterTargetFolder},
+                          {"C:\\Rescue", lang::FolderNeedsBackslash},
+                          {"C:\\Nowhere\\", lang::FolderNotWritable}};
     for (const auto& c : cases) {
         backend.clearRecords();
         openPage(c.target);
@@ -134,7 +133,7 @@ TEST_F(MediumCopy, TheStartRefusesInItsOrder) {
     openPage("C:\\Rescue\\");
     form->DriveComboBox1->setDrive('A'); // a drive without files
     press();
-    EXPECT_EQ(texts(), std::vector<std::string>{langText(text::NoFilesFound)});
+    EXPECT_EQ(texts(), std::vector<std::string>{langText(lang::NoFilesFound)});
 }
 
 TEST_F(MediumCopy, AnExistingFileNamedLikeTheProbeIsNeverLost) {
@@ -149,7 +148,7 @@ TEST_F(MediumCopy, AnExistingFileNamedLikeTheProbeIsNeverLost) {
     files.setReadOnly("C:\\Rescue\\a");
     openPage("C:\\Rescue\\");
     press();
-    EXPECT_EQ(texts(), std::vector<std::string>{langText(text::FolderNotWritable)});
+    EXPECT_EQ(texts(), std::vector<std::string>{langText(lang::FolderNotWritable)});
     EXPECT_EQ(files.contents("C:\\Rescue\\a"), "precious");
 }
 
@@ -160,7 +159,7 @@ TEST_F(MediumCopy, EachListingOfTheTargetMediumWarnsAndNoAtEitherEndsTheStart) {
     openPage("C:\\Rescue\\");
     backend.answerMessages({vcl::mrYes, vcl::mrNo});
     press();
-    EXPECT_EQ(texts(), std::vector<std::string>(2, langText(text::TargetMediumListed)));
+    EXPECT_EQ(texts(), std::vector<std::string>(2, langText(lang::TargetMediumListed)));
     EXPECT_FALSE(files.has("C:\\Rescue\\root.txt"));
 }
 
@@ -198,7 +197,7 @@ TEST_F(MediumCopy, ATargetFolderOnTheMediumBeingCopiedIsRefusedAndNoByteOfItChan
         backend.clearRecords();
         openPage(target);
         press();
-        EXPECT_EQ(texts(), std::vector<std::string>{langText(text::TargetOnSourceMedium)}) << target;
+        EXPECT_EQ(texts(), std::vector<std::string>{langText(lang::TargetOnSourceMedium)}) << target;
         EXPECT_EQ(medium(), before) << target;
         EXPECT_EQ(form->CheckListBox1->count(), 0) << target;
         EXPECT_FALSE(form->Timer2->enabled()) << target;
@@ -220,7 +219,7 @@ TEST_F(MediumCopy, AMaskWithAFolderPartIsRefused) {
         openPage("C:\\Rescue\\");
         form->FilterComboBox1->setFilter(std::string("Some files|") + mask);
         press();
-        EXPECT_EQ(texts(), std::vector<std::string>{langText(text::MaskWithFolder)}) << mask;
+        EXPECT_EQ(texts(), std::vector<std::string>{langText(lang::MaskWithFolder)}) << mask;
         EXPECT_EQ(form->CheckListBox1->count(), 0) << mask;
         EXPECT_FALSE(files.has("C:\\Rescue\\report.doc")) << mask;
         EXPECT_FALSE(files.has("C:\\Rescue\\docs\\report.doc")) << mask;
@@ -234,8 +233,9 @@ TEST_F(MediumCopy, AFileThatCannotBeWrittenEndsTheJobWithItsMessageAndTheError) 
     openPage("C:\\Rescue\\");
     press();
     ASSERT_EQ(texts().size(), 1u);
-    EXPECT_EQ(texts()[0], langText(text::MediumCopyCannotGoOn) + "\r\r" +
-                              os::InOutError(os::io::SharingViolation, "C:\\Rescue\\docs\\report.doc").what());
+    EXPECT_EQ(texts()[0],
+              langText(lang::MediumCopyCannotGoOn) + "\r\r" +
+                  os::InOutError(os::io::SharingViolation, "C:\\Rescue\\docs\\report.doc").what());
     EXPECT_EQ(backend.messages().at(0).type, vcl::mtError);
     EXPECT_EQ(files.contents("C:\\Rescue\\root.txt"), "root file") << "the files before it stay";
     EXPECT_FALSE(files.has("C:\\Rescue\\photos\\img.jpg")) << "the files after it are not copied";

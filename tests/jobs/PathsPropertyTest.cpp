@@ -13,13 +13,13 @@
 // seeds than the fixed ones.
 #include "PathsModel.h"
 #include "PathsWorld.h"
+#include "lang/Index.h"
 
 #include "app/Program.h"
 #include "engines/CopyJob.h"
 #include "engines/CurrentDriveInfo.h"
 #include "engines/DriveRecord.h"
 #include "engines/Sides.h"
-#include "engines/Texts.h"
 #include "engines/TypedFile.h"
 #include "os/Seam.h"
 #include "tests/shell/ShellFixture.h"
@@ -187,9 +187,9 @@ class World : public shell_test::ShellFixture {
         backend.clearRecords();
         // The questions that name a medium show what they name, so that an answer can be read
         // as agreeing to that medium.
-        app::LangTexts[engines::text::AskWriteOntoMedium] = "svk 283 %1 %2 %3 %4";
-        app::LangTexts[engines::text::AskOtherMediumSize] = "svk 288 %1 %2 %3";
-        app::LangTexts[engines::text::AskImageOtherMedium] = "svk 297 %1 %2 %3 %4";
+        app::LangTexts[lang::AskWriteOntoMedium] = "svk 283 %1 %2 %3 %4";
+        app::LangTexts[lang::AskOtherMediumSize] = "svk 288 %1 %2 %3";
+        app::LangTexts[lang::AskImageOtherMedium] = "svk 297 %1 %2 %3 %4";
         block_ = app::ReadBuffer.size();
 
         // The media: C: holds the program and the user's folders, E: and A: are media to rescue,
@@ -569,7 +569,7 @@ class World : public shell_test::ShellFixture {
     void letGo(int reads) {
         for (int i = 0; i < reads; ++i) {
             const bool paused = form->SpeedButton14->enabled() &&
-                                form->SpeedButton14->caption() != app::LangTexts[37];
+                                form->SpeedButton14->caption() != app::LangTexts[lang::Pause];
             if (paused || gate_.held() == 0) return;
             gate_.releaseOne();
             std::string why;

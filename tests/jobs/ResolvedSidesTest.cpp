@@ -4,11 +4,10 @@
 // which a typed text, a later current folder, a cut name or a worker that outlived its stop had
 // a job write onto data the user never named.
 #include "JobsFixture.h"
+#include "lang/Index.h"
 
 #include "app/Program.h"
-#include "engines/LangIndex.h"
 #include "engines/Sectors.h"
-#include "engines/Texts.h"
 #include "tests/pages/ImageFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +17,6 @@ using jobs_test::GatedFiles;
 using jobs_test::HookedFiles;
 using jobs_test::patterned;
 using jobs_test::ReadGate;
-namespace text = engines::text;
 
 namespace {
 
@@ -140,7 +138,7 @@ TEST_F(ResolvedSides, ARelativeWholeMediumTargetIsCheckedAndWrittenInOneFolder) 
 // file (a target "<source>.bak" cut back to the source itself): every start refuses it with the
 // path named, and nothing is opened, created or emptied.
 TEST_F(ResolvedSides, ASideLongerThanTheRecordIsRefusedBeforeAnythingIsOpened) {
-    showPlaces(text::NameTooLong, "too long: %1");
+    showPlaces(lang::NameTooLong, "too long: %1");
     std::string folder = "C:\\data\\";
     while (folder.size() < 240)
         folder += "long-folder-name\\";
@@ -186,7 +184,7 @@ TEST_F(ResolvedSides, ASideLongerThanTheRecordIsRefusedBeforeAnythingIsOpened) {
 // first, naming the drive, its medium's label and size and the sector it goes on from. No writes
 // nothing and keeps the job listed; Yes goes on.
 TEST_F(ResolvedSides, AWriteBackIsResumedOnlyAfterTheMediumInTheDriveWasConfirmed) {
-    showPlaces(text::AskWriteOntoMedium, "%1|%2|%3|%4");
+    showPlaces(lang::AskWriteOntoMedium, "%1|%2|%3|%4");
     const std::string image = patterned(100 * SectorBytes, 6);
     files.addFile("C:\\img\\back.ima", image);
     const auto job = fileJob("C:\\img\\back.ima", "EE", 32, 100);
@@ -207,7 +205,7 @@ TEST_F(ResolvedSides, AWriteBackIsResumedOnlyAfterTheMediumInTheDriveWasConfirme
 // medium's sectors to the image: the size that differs is asked about, naming both sizes; No
 // writes nothing and keeps the job.
 TEST_F(ResolvedSides, AnImageResumedFromAMediumOfAnotherSizeIsAskedAbout) {
-    showPlaces(text::AskOtherMediumSize, "%1|%2|%3");
+    showPlaces(lang::AskOtherMediumSize, "%1|%2|%3");
     const std::string taken = patterned(64 * SectorBytes, 7);
     files.addFile(ImagePath, taken);
     const auto job = fileJob("EE", ImagePath, 64, 200);
@@ -223,7 +221,7 @@ TEST_F(ResolvedSides, AnImageResumedFromAMediumOfAnotherSizeIsAskedAbout) {
 // asked about, naming the drive, its label and size and the sector the job goes on from; No reads
 // and writes nothing and keeps the job, Yes goes on. The same medium goes on unasked.
 TEST_F(ResolvedSides, AnImageResumedFromAnotherMediumOfTheSameSizeIsAskedAbout) {
-    showPlaces(text::AskImageOtherMedium, "%1|%2|%3|%4");
+    showPlaces(lang::AskImageOtherMedium, "%1|%2|%3|%4");
     const std::string medium = eBytes();
     struct Case {
         const char* name;
@@ -277,7 +275,7 @@ TEST_F(ResolvedSides, AnImageJobResumedWithoutAMediumInItsDriveIsRefused) {
         files.addFile(JobPath, recordsFile(std::vector{job}));
         const std::string image = files.contents(ImagePath);
         continueFirst({vcl::mrYes, vcl::mrYes});
-        EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(text::JobDriveMissing) + "E:"});
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::JobDriveMissing) + "E:"});
         EXPECT_EQ(files.contents(ImagePath), image);
         EXPECT_EQ(storedJobs(), std::vector{job});
     }
@@ -326,7 +324,7 @@ TEST_F(ResolvedSides, AnImageOnTheDriveItselfIsRefusedUnderEveryName) {
         backend.clearRecords();
         ASSERT_TRUE(form->SpeedButton13->handleClick());
         finish();
-        EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(text::ImageOnChosenDrive)});
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::ImageOnChosenDrive)});
         EXPECT_EQ(eBytes(), before);
         EXPECT_FALSE(files.has("E:\\imgs\\e.ima") || files.has("E:\\e.ima"));
     }
@@ -466,7 +464,7 @@ TEST_F(ResolvedSides, TheMediumOfferedAsDamagedIsTheResolvedSourcesOwn) {
 // after it writes C:'s bytes, never the bytes of the drive shown before. The number box names
 // every sector 0 to 4294967295; any other text is refused and nothing is read or written.
 TEST_F(ResolvedSides, TheSectorPageWritesOnlyTheSectorItReadAtANumberThatWasTyped) {
-    showPlaces(engines::Lang::NoSectorNumber, "no sector number");
+    showPlaces(lang::NoSectorNumber, "no sector number");
     volumes.drive('C').setIdentity(0x1234, "SYSTEM", "NTFS").setGeometry(512, 8, 1000, 10);
     volumes.drive('C').setBytes(512, std::vector<std::byte>(512, std::byte{'c'}));
     driveE().setBytes(512, std::vector<std::byte>(512, std::byte{'e'}));
@@ -565,8 +563,8 @@ TEST_F(ResolvedSides, AHealthyMoveDeletesItsSourceAfterComparingItWithTheCopy) {
 // over the target's letter, the medium in the source drive changed) ends the job with the reason,
 // and nothing more is written.
 TEST_F(ResolvedSides, AWholeMediumJobGoesOnOnlyWhileItsFolderAndMediumAreTheOnesChecked) {
-    showPlaces(text::TargetFolderMoved, "292 %1");
-    showPlaces(text::SourceMediumGone, "293 %1");
+    showPlaces(lang::TargetFolderMoved, "292 %1");
+    showPlaces(lang::SourceMediumGone, "293 %1");
     struct Case {
         const char* name;
         std::function<void()> change;
@@ -595,7 +593,7 @@ TEST_F(ResolvedSides, AWholeMediumJobGoesOnOnlyWhileItsFolderAndMediumAreTheOnes
         }
         const auto shown = messageTexts();
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0], langText(text::MediumCopyCannotGoOn) + "\r\r" + c.reason);
+        EXPECT_EQ(shown[0], langText(lang::MediumCopyCannotGoOn) + "\r\r" + c.reason);
         EXPECT_EQ(files.contents("C:\\data\\b.bin"), "the user's own file");
         EXPECT_FALSE(files.has("C:\\out\\b.bin"));
         ASSERT_TRUE(form->SpeedButton15->handleClick()); // the job ends

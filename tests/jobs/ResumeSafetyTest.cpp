@@ -3,9 +3,9 @@
 // is not there, a source that shrank below the point reached, a target missing under a path of
 // another form. Nothing is read or written there but what the job names.
 #include "JobsFixture.h"
+#include "lang/Index.h"
 
 #include "engines/JobList.h"
-#include "engines/Texts.h"
 #include "tests/pages/ImageFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +13,8 @@
 using namespace pages_test;
 using jobs_test::GatedFiles;
 using jobs_test::HookedFiles;
-using jobs_test::ReadGate;
 using jobs_test::patterned;
-namespace text = engines::text;
+using jobs_test::ReadGate;
 
 namespace {
 
@@ -88,15 +87,15 @@ TEST_F(ResumeSafety, ACopyWhoseSidesBeginWithTwoEqualCharactersIsAFileJobFromSto
         openList();
         const std::string source = files.fullPath(c.source), target = files.fullPath(c.target);
         EXPECT_EQ(form->CheckListBox1->items(), std::vector<std::string>{source + " -> " + target});
-        EXPECT_EQ(form->Label2->caption(), langText(67) + "0,00977 Mb / 0,00391 Mb");
-        EXPECT_EQ(form->Label3->caption(), langText(68) + langText(69));
+        EXPECT_EQ(form->Label2->caption(), langText(lang::FileJobSizes) + "0,00977 Mb / 0,00391 Mb");
+        EXPECT_EQ(form->Label3->caption(), langText(lang::StatePrefix) + langText(lang::StateInOrder));
         EXPECT_EQ(form->LabeledEdit1->text(), source);
         EXPECT_EQ(form->LabeledEdit2->text(), target);
 
         backend.answerMessages({vcl::mrYes}); // the target exists: copy into it
         ASSERT_TRUE(form->SpeedButton20->handleClick());
         finish();
-        EXPECT_EQ(messageTexts(), texts({text::TargetExists}));
+        EXPECT_EQ(messageTexts(), texts({lang::TargetExists}));
         EXPECT_TRUE(backend.unexpected().empty()) << backend.unexpected().front();
         EXPECT_TRUE(holds(target, data)) << "resumed byte for byte";
         EXPECT_TRUE(storedJobs().empty());
@@ -130,7 +129,7 @@ TEST_F(ResumeSafety, ADriveJobWhoseDriveIsNotThereIsRefusedAndNoOtherDriveIsTouc
         const int opensBefore = volumes.opens();
         ASSERT_TRUE(form->SpeedButton20->handleClick());
         finish();
-        EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(text::JobDriveMissing) + "G:"});
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::JobDriveMissing) + "G:"});
         EXPECT_EQ(volumes.opens(), opensBefore) << "no drive is read or written";
         EXPECT_TRUE(driveBytes(driveE(), 0, 100 * SectorBytes) == driveBefore) << "E: keeps its bytes";
         EXPECT_TRUE(holds(ImagePath, imageBefore));
@@ -160,7 +159,7 @@ TEST_F(ResumeSafety, EveryDifferenceIsAskedAboutBeforeTheResumeTouchesAFile) {
          2000,
          1007,
          {vcl::mrYes},
-         {text::AskSourceShrunk},
+         {lang::AskSourceShrunk},
          false},
         {"source shrank below the point, target off, No",
          src,
@@ -168,7 +167,7 @@ TEST_F(ResumeSafety, EveryDifferenceIsAskedAboutBeforeTheResumeTouchesAFile) {
          2000,
          1007,
          {vcl::mrNo},
-         {text::AskSourceShrunk},
+         {lang::AskSourceShrunk},
          true},
         {"source changed and target off: both asked",
          src,
@@ -176,7 +175,7 @@ TEST_F(ResumeSafety, EveryDifferenceIsAskedAboutBeforeTheResumeTouchesAFile) {
          6000,
          1007,
          {vcl::mrYes, vcl::mrNo},
-         {text::AskSourceChanged, text::AskTargetMismatch},
+         {lang::AskSourceChanged, lang::AskTargetMismatch},
          true},
         {"target missing, written with forward slashes",
          src,
@@ -184,7 +183,7 @@ TEST_F(ResumeSafety, EveryDifferenceIsAskedAboutBeforeTheResumeTouchesAFile) {
          5000,
          -1,
          {vcl::mrNo},
-         {text::AskTargetGone},
+         {lang::AskTargetGone},
          true},
         {"target missing, a relative path",
          src,
@@ -192,7 +191,7 @@ TEST_F(ResumeSafety, EveryDifferenceIsAskedAboutBeforeTheResumeTouchesAFile) {
          5000,
          -1,
          {vcl::mrNo},
-         {text::AskTargetGone},
+         {lang::AskTargetGone},
          true},
         {"target missing on a network share",
          src,
@@ -200,7 +199,7 @@ TEST_F(ResumeSafety, EveryDifferenceIsAskedAboutBeforeTheResumeTouchesAFile) {
          5000,
          -1,
          {vcl::mrYes},
-         {text::AskTargetGone},
+         {lang::AskTargetGone},
          false},
         {"source missing, written with forward slashes",
          "C:/data/src.bin",
@@ -208,7 +207,7 @@ TEST_F(ResumeSafety, EveryDifferenceIsAskedAboutBeforeTheResumeTouchesAFile) {
          -1,
          3512,
          {vcl::mrNo},
-         {text::AskSourceGone},
+         {lang::AskSourceGone},
          true},
     };
     for (const auto& c : cases) {
@@ -259,7 +258,7 @@ TEST_F(ResumeSafety, TheStartRefusesAResumePastTheEndOfItsSource) {
     backend.answerMessages({vcl::mrYes}); // the target exists: copy into it
     form->SpeedButton13Click(form->SpeedButton20);
     finish();
-    EXPECT_EQ(messageTexts(), texts({text::TargetExists, text::SourceShorterThanPosition}));
+    EXPECT_EQ(messageTexts(), texts({lang::TargetExists, lang::SourceShorterThanPosition}));
     EXPECT_TRUE(holds("C:\\data\\src.bin", source)) << "the source stays";
     EXPECT_TRUE(holds("C:\\data\\dst.bin", target)) << "the target is left as it was";
     EXPECT_TRUE(form->SpeedButton13->enabled());

@@ -1,15 +1,13 @@
 // The single-file start's checks, in their order, with their messages; and the mends of the
 // start: sources of 2 GiB or more, targets without a drive letter.
 #include "JobsFixture.h"
-
-#include "engines/Texts.h"
+#include "lang/Index.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 using namespace jobs_test;
-namespace text = engines::text;
 
 namespace {
 
@@ -45,7 +43,7 @@ TEST_F(StartChecks, SourceAndTargetEqualInAnyCaseAreRefusedFirst) {
         backend.clearRecords();
         fillCopyPage(source, target);
         press();
-        EXPECT_EQ(texts(), std::vector<std::string>{langText(text::SameSourceAndTarget)}) << source;
+        EXPECT_EQ(texts(), std::vector<std::string>{langText(lang::SameSourceAndTarget)}) << source;
         EXPECT_EQ(backend.messages().at(0).type, vcl::mtInformation);
     }
     EXPECT_TRUE(form->SpeedButton13->enabled());
@@ -77,7 +75,7 @@ TEST_F(StartChecks, EveryPairThatNamesOneFileIsRefusedAndTheSourceKeepsItsBytes)
         backend.answerMessages({vcl::mrYes});
         fillCopyPage(c.source, c.target);
         press();
-        EXPECT_EQ(texts(), std::vector<std::string>{langText(text::SameSourceAndTarget)})
+        EXPECT_EQ(texts(), std::vector<std::string>{langText(lang::SameSourceAndTarget)})
             << c.source << " / " << c.target;
         EXPECT_EQ(files.contents(c.source), data) << c.target;
         EXPECT_FALSE(form->Timer2->enabled()) << c.target;
@@ -99,7 +97,7 @@ TEST_F(StartChecks, AMissingSourceStillAsksForTheTargetAndYesLeavesItAsItWas) {
     backend.answerMessages({vcl::mrOk, vcl::mrYes});
     press();
     EXPECT_EQ(texts(),
-              (std::vector<std::string>{langText(text::SourceMissing), langText(text::TargetExists)}));
+              (std::vector<std::string>{langText(lang::SourceMissing), langText(lang::TargetExists)}));
     EXPECT_EQ(backend.messages().at(0).type, vcl::mtError);
     EXPECT_EQ(files.contents("C:\\out.bin"), "old contents") << "the refused start changed nothing";
     EXPECT_FALSE(form->SpeedButton14->enabled()) << "nothing started";
@@ -128,7 +126,7 @@ TEST_F(StartChecks, FreeSpaceEqualToTheSizeIsEnoughAndOneByteLessIsNot) {
             EXPECT_TRUE(texts().empty());
             EXPECT_EQ(files.contents("c:\\out.bin"), data);
         } else {
-            EXPECT_EQ(texts(), std::vector<std::string>{langText(text::NotEnoughSpace)});
+            EXPECT_EQ(texts(), std::vector<std::string>{langText(lang::NotEnoughSpace)});
             EXPECT_FALSE(files.has("c:\\out.bin"));
         }
     }
@@ -138,7 +136,7 @@ TEST_F(StartChecks, ADriveWithoutSpaceFiguresCountsAsFull) {
     files.addFile("E:\\src.bin", "x");
     fillCopyPage("E:\\src.bin", "Q:\\out.bin");
     press();
-    EXPECT_EQ(texts(), std::vector<std::string>{langText(text::NotEnoughSpace)});
+    EXPECT_EQ(texts(), std::vector<std::string>{langText(lang::NotEnoughSpace)});
 }
 
 // A network target is measured on its share, a relative one on the current folder's volume.
@@ -154,7 +152,7 @@ TEST_F(StartChecks, ATargetWithoutADriveLetterIsMeasuredOnItsVolumesRoot) {
     volumes.drive('E').setSpaceInBytes(1 << 20, 2);
     fillCopyPage("C:\\src.bin", "out.bin");
     press();
-    EXPECT_EQ(texts(), std::vector<std::string>{langText(text::NotEnoughSpace)}) << "E: has 2 bytes free";
+    EXPECT_EQ(texts(), std::vector<std::string>{langText(lang::NotEnoughSpace)}) << "E: has 2 bytes free";
 }
 
 TEST_F(StartChecks, ASourceOf2GiBOrMoreIsRefusedBeforeAnythingStarts) {
@@ -169,7 +167,7 @@ TEST_F(StartChecks, ASourceOf2GiBOrMoreIsRefusedBeforeAnythingStarts) {
     volumes.drive('C').setSpaceInBytes(std::uint64_t{1} << 40, std::uint64_t{1} << 40);
     fillCopyPage("E:\\huge.bin", "C:\\out.bin");
     press();
-    EXPECT_EQ(texts(), std::vector<std::string>{langText(text::SourceTooLarge)});
+    EXPECT_EQ(texts(), std::vector<std::string>{langText(lang::SourceTooLarge)});
     EXPECT_EQ(backend.messages().at(0).type, vcl::mtError);
     EXPECT_FALSE(files.has("C:\\out.bin"));
     EXPECT_TRUE(form->SpeedButton13->enabled());
@@ -183,14 +181,14 @@ TEST_F(StartChecks, AListedTargetMediumWarnsOnceAndNoEndsTheStart) {
     fillCopyPage("E:\\src.bin", "C:\\out.bin");
     backend.answerMessages({vcl::mrNo});
     press();
-    EXPECT_EQ(texts(), std::vector<std::string>{langText(text::TargetMediumListed)});
+    EXPECT_EQ(texts(), std::vector<std::string>{langText(lang::TargetMediumListed)});
     EXPECT_EQ(backend.messages().at(0).type, vcl::mtWarning);
     EXPECT_FALSE(files.has("C:\\out.bin"));
 
     backend.clearRecords();
     backend.answerMessages({vcl::mrYes});
     press();
-    EXPECT_EQ(texts(), std::vector<std::string>{langText(text::TargetMediumListed)})
+    EXPECT_EQ(texts(), std::vector<std::string>{langText(lang::TargetMediumListed)})
         << "Yes reads no further";
     EXPECT_EQ(files.contents("C:\\out.bin"), "data");
 }
@@ -202,7 +200,7 @@ TEST_F(StartChecks, AVolumeWithoutSerialMatchesOnlyTheRecordZero) {
     volumes.addDrive('Q').setSpaceInBytes(1 << 20, 1 << 20); // space, but no volume information
     backend.answerMessages({vcl::mrNo});
     press();
-    EXPECT_EQ(texts(), std::vector<std::string>{langText(text::TargetMediumListed)});
+    EXPECT_EQ(texts(), std::vector<std::string>{langText(lang::TargetMediumListed)});
 }
 
 TEST_F(StartChecks, TheStartShowsTheSizeAndStampsANewJob) {
@@ -210,7 +208,7 @@ TEST_F(StartChecks, TheStartShowsTheSizeAndStampsANewJob) {
     fillCopyPage("E:\\src.bin", "C:\\out.bin");
     clock.time = 46100.75;
     press();
-    EXPECT_EQ(form->Label4->caption(), langText(text::SourceSize) + "1,50 Mb") << "the user's decimal comma";
+    EXPECT_EQ(form->Label4->caption(), langText(lang::SourceSize) + "1,50 Mb") << "the user's decimal comma";
     EXPECT_EQ(engines::CopyJob.StartDate, 46100.0);
     EXPECT_EQ(engines::CopyJob.StartTime, 0.75);
     EXPECT_TRUE(form->Timer2->enabled());

@@ -181,7 +181,7 @@ TEST_F(ManagerTest, ALanguageFileOfTwentyLinesIsReadWholeAndOfTwentyOneIsAnError
     EXPECT_EQ(tray.icons.size(), 1u);
     EXPECT_EQ(app->title(), Name);
     EXPECT_TRUE(form->PopupMenu1->items().empty());
-    EXPECT_EQ(manager::LangTexts[20], "svk 20");
+    EXPECT_EQ(manager::LangTexts[manager::LangTextCount], "svk 20");
 }
 
 TEST_F(ManagerTest, AShortLanguageFileLeavesTheLaterCaptionsEmpty) {

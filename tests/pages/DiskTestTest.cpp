@@ -2,6 +2,7 @@
 // its worker (past 2 TiB too), stops, asks about listed media, offers to list the medium its last
 // test found damaged and closes also when the list fails; the "explore" start; the folder chooser.
 #include "PagesFixture.h"
+#include "lang/Index.h"
 
 #include "engines/Form2.h"
 #include "engines/Sectors.h"
@@ -112,12 +113,12 @@ TEST_F(DiskTestTest, ReadsClustersOneToNAndCountsEveryTwenty) {
     std::vector<std::string> counter;
     std::vector<int> gauge;
     runTest([&](engines::TForm2& d) {
-        EXPECT_EQ(d.SpeedButton1->caption(), langText(126));
-        EXPECT_EQ(d.Label1->caption(), langText(127));
+        EXPECT_EQ(d.SpeedButton1->caption(), langText(lang::TestStart));
+        EXPECT_EQ(d.Label1->caption(), langText(lang::CounterPrefix));
         d.Label1->watch([&](vcl::Property) { counter.push_back(d.Label1->caption()); });
         d.ProgressBar1->watch([&](vcl::Property) { gauge.push_back(d.ProgressBar1->position()); });
         testDrive('E');
-        EXPECT_EQ(d.SpeedButton1->caption(), langText(126));
+        EXPECT_EQ(d.SpeedButton1->caption(), langText(lang::TestStart));
         EXPECT_TRUE(d.SpeedButton2->enabled());
         d.Close();
     });
@@ -127,7 +128,9 @@ TEST_F(DiskTestTest, ReadsClustersOneToNAndCountsEveryTwenty) {
         wanted.push_back(c * ClusterBytes);
     EXPECT_EQ(watched.reads, wanted) << "clusters 1 to 45, never sectors 0 to 3";
     counter.erase(std::unique(counter.begin(), counter.end()), counter.end());
-    EXPECT_EQ(counter, (std::vector<std::string>{langText(127) + "20", langText(127) + "40", langText(127)}));
+    EXPECT_EQ(counter, (std::vector<std::string>{langText(lang::CounterPrefix) + "20",
+                                                 langText(lang::CounterPrefix) + "40",
+                                                 langText(lang::CounterPrefix)}));
     ASSERT_GE(gauge.size(), 2u);
     EXPECT_EQ(gauge[gauge.size() - 2], 100);
     EXPECT_EQ(gauge.back(), 0);
@@ -144,15 +147,15 @@ TEST_F(DiskTestTest, StopFinishesTheClusterInHand) {
     runTest([&](engines::TForm2& d) {
         watched.pauseAt = 3 * ClusterBytes;
         watched.duringRead = [&] {
-            EXPECT_EQ(d.SpeedButton1->caption(), langText(128));
+            EXPECT_EQ(d.SpeedButton1->caption(), langText(lang::TestStop));
             EXPECT_FALSE(d.SpeedButton2->enabled());
             EXPECT_TRUE(d.SpeedButton1->handleClick()); // stop
             EXPECT_TRUE(d.SpeedButton1->handleClick()); // stopping: starts no second test
         };
         testDrive('E');
-        EXPECT_EQ(d.SpeedButton1->caption(), langText(126));
+        EXPECT_EQ(d.SpeedButton1->caption(), langText(lang::TestStart));
         EXPECT_EQ(d.ProgressBar1->position(), 0);
-        EXPECT_EQ(d.Label1->caption(), langText(127));
+        EXPECT_EQ(d.Label1->caption(), langText(lang::CounterPrefix));
         EXPECT_TRUE(d.SpeedButton2->enabled());
         d.Close();
     });
@@ -167,12 +170,12 @@ TEST_F(DiskTestTest, AnUnreadableClusterIsShownAndTheTestedDriveIsOfferedForTheL
     runTest([&](engines::TForm2& d) {
         testDrive('E');
         EXPECT_EQ(engines::TestErrorFound, 1);
-        EXPECT_EQ(d.statusText(), langText(129));
+        EXPECT_EQ(d.statusText(), langText(lang::UnreadableCluster));
         d.handlePaint();
         const auto& ops = d.canvas().ops();
         ASSERT_EQ(ops.size(), 2u);
         EXPECT_EQ(ops[0].kind, vcl::CanvasOp::Picture);
-        EXPECT_EQ(ops[1].text, langText(129));
+        EXPECT_EQ(ops[1].text, langText(lang::UnreadableCluster));
         EXPECT_EQ(ops[1].x, 8);
         EXPECT_EQ(ops[1].y, 100);
         EXPECT_EQ(ops[1].brush.style, vcl::bsSolid);
@@ -182,7 +185,7 @@ TEST_F(DiskTestTest, AnUnreadableClusterIsShownAndTheTestedDriveIsOfferedForTheL
         backend.answerMessages({vcl::mrYes});
         EXPECT_TRUE(d.SpeedButton2->handleClick());
     });
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(130)});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::OfferToList)});
     const auto records = listed();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].Serial.str(), "4026531841");
@@ -235,9 +238,10 @@ TEST_F(DiskTestTest, TheDialogClosesWhenTheDamagedMediaListFailsAfterAnUnreadabl
         const char* what;
         std::vector<std::string> texts; // the offer, when it comes, then the error box
     };
-    for (const Case& k :
-         {Case{"missing", {"I/O error 2 (File not found): " + DrivePath}},
-          Case{"full disk", {langText(130), "I/O error 101 (" + os::ioErrorName(101) + "): " + DrivePath}}}) {
+    for (const Case& k : {Case{"missing", {"I/O error 2 (File not found): " + DrivePath}},
+                          Case{"full disk",
+                               {langText(lang::OfferToList),
+                                "I/O error 101 (" + os::ioErrorName(101) + "): " + DrivePath}}}) {
         SCOPED_TRACE(k.what);
         files.addFile(DrivePath, "");
         backend.clearRecords();
@@ -268,7 +272,7 @@ TEST_F(DiskTestTest, ANoAtTheOfferOrAnEntryAlreadyListedAddsNothing) {
         backend.answerMessages({vcl::mrNo});
         EXPECT_TRUE(d.SpeedButton2->handleClick());
     });
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(130)});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::OfferToList)});
     EXPECT_TRUE(listed().empty());
 
     engines::TDriveRecord known{"4026531841", "DAMAGED", "note"};
@@ -279,7 +283,8 @@ TEST_F(DiskTestTest, ANoAtTheOfferOrAnEntryAlreadyListedAddsNothing) {
         testDrive('E');
         EXPECT_TRUE(d.SpeedButton2->handleClick());
     });
-    EXPECT_EQ(messageTexts(), (std::vector<std::string>{langText(166), langText(165)}));
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{langText(lang::ListedTestAnyway),
+                                                        langText(lang::TestAlreadyListed)}));
     EXPECT_EQ(listed().size(), 1u);
 }
 
@@ -298,11 +303,11 @@ TEST_F(DiskTestTest, AListedMediumIsAskedAboutOncePerRecord) {
             else
                 backend.answerMessages({vcl::mrNo});
             testDrive('E');
-            EXPECT_EQ(d.SpeedButton1->caption(), langText(126));
+            EXPECT_EQ(d.SpeedButton1->caption(), langText(lang::TestStart));
             EXPECT_TRUE(d.SpeedButton2->enabled());
             d.Close();
         });
-        EXPECT_EQ(messageTexts(), std::vector<std::string>(questions, langText(166)));
+        EXPECT_EQ(messageTexts(), std::vector<std::string>(questions, langText(lang::ListedTestAnyway)));
         EXPECT_TRUE(watched.reads.empty());
     }
 }
@@ -317,7 +322,7 @@ TEST_F(DiskTestTest, AMediumWhoseClustersGrowDuringTheTestEndsItWithAMessage) {
         watched.pauseAt = ClusterBytes; // cluster 1
         watched.duringRead = [&] { volumes.drive('E').setGeometry(512, 8, 45, 3); };
         testDrive('E');
-        EXPECT_EQ(d.SpeedButton1->caption(), langText(126));
+        EXPECT_EQ(d.SpeedButton1->caption(), langText(lang::TestStart));
         EXPECT_EQ(d.ProgressBar1->position(), 0);
         EXPECT_TRUE(d.SpeedButton2->enabled());
         d.Close();
@@ -325,7 +330,7 @@ TEST_F(DiskTestTest, AMediumWhoseClustersGrowDuringTheTestEndsItWithAMessage) {
     EXPECT_EQ(watched.reads, std::vector<std::uint64_t>{ClusterBytes}) << "cluster 1, read before the change";
     EXPECT_EQ(engines::SectorBuffer.size(), ClusterBytes);
     EXPECT_EQ(engines::TestErrorFound, 0);
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(290)});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::MediumChangedInTest)});
 }
 
 // A volume past 2 TiB whose reads move no bytes (its 2 TiB would take hours to fill in memory):
@@ -375,7 +380,7 @@ class HugeVolumes : public os::RawVolumes {
 TEST_F(DiskTestTest, ClustersPastSector4294967295AreReadOrTheTestStopsThere) {
     constexpr std::uint64_t Sector = 512, PerCluster = 65536, Clusters = 65537;
     volumes.drive('E').setGeometry(Sector, PerCluster, Clusters, 0);
-    app::LangTexts[251] = langText(251) + ": %1";
+    app::LangTexts[lang::ClusterOutOfReach] = langText(lang::ClusterOutOfReach) + ": %1";
     struct Case {
         const char* what;
         std::uint64_t refuseFrom;
@@ -389,7 +394,11 @@ TEST_F(DiskTestTest, ClustersPastSector4294967295AreReadOrTheTestStopsThere) {
                                {at65536, at65536 + 65535 * Sector, at65537, at65537 + 65535 * Sector},
                                2 * Clusters,
                                {}},
-                          Case{"offsets up to 2 TiB", at65536, {}, 2 * 65535, {langText(251) + ": 65536"}}}) {
+                          Case{"offsets up to 2 TiB",
+                               at65536,
+                               {},
+                               2 * 65535,
+                               {langText(lang::ClusterOutOfReach) + ": 65536"}}}) {
         SCOPED_TRACE(k.what);
         HugeVolumes huge;
         huge.refuseFrom = k.refuseFrom;
@@ -397,8 +406,8 @@ TEST_F(DiskTestTest, ClustersPastSector4294967295AreReadOrTheTestStopsThere) {
         backend.clearRecords();
         runTest([&](engines::TForm2& d) {
             testDrive('E');
-            EXPECT_EQ(d.statusText(), langText(168)) << "no cluster was drawn as unreadable";
-            EXPECT_EQ(d.SpeedButton1->caption(), langText(126));
+            EXPECT_EQ(d.statusText(), langText(lang::TestStarted)) << "no cluster was drawn as unreadable";
+            EXPECT_EQ(d.SpeedButton1->caption(), langText(lang::TestStart));
             EXPECT_TRUE(d.SpeedButton2->enabled());
             EXPECT_TRUE(d.SpeedButton2->handleClick());
         });
@@ -421,13 +430,13 @@ TEST_F(DiskTestTest, AGeometryWhoseClusterBytesOverflowIsNoMedium) {
         backend.clearRecords();
         runTest([&](engines::TForm2& d) {
             testDrive('E');
-            EXPECT_EQ(d.SpeedButton1->caption(), langText(126));
+            EXPECT_EQ(d.SpeedButton1->caption(), langText(lang::TestStart));
             EXPECT_TRUE(d.SpeedButton2->enabled());
             d.Close();
         });
         EXPECT_TRUE(watched.reads.empty());
         EXPECT_EQ(engines::TestErrorFound, 0);
-        EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(176)});
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::TestNoMedium)});
     }
 }
 
@@ -435,11 +444,11 @@ TEST_F(DiskTestTest, ADriveWithoutAMediumIsRefused) {
     volumes.drive('E').removeMedium();
     runTest([&](engines::TForm2& d) {
         testDrive('E');
-        EXPECT_EQ(d.SpeedButton1->caption(), langText(126));
+        EXPECT_EQ(d.SpeedButton1->caption(), langText(lang::TestStart));
         EXPECT_TRUE(d.SpeedButton2->enabled());
         d.Close();
     });
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(176)});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::TestNoMedium)});
 }
 
 TEST_F(DiskTestTest, TheDialogOpensCentredOverTheWindowAsTheTest) {
@@ -450,8 +459,8 @@ TEST_F(DiskTestTest, TheDialogOpensCentredOverTheWindowAsTheTest) {
         EXPECT_EQ(d.width(), 200);
         EXPECT_EQ(d.height(), 150);
         EXPECT_EQ(d.borderStyle(), vcl::bsNone);
-        EXPECT_EQ(d.caption(), langText(51));
-        EXPECT_EQ(d.SpeedButton2->caption(), langText(125));
+        EXPECT_EQ(d.caption(), langText(lang::DialogTitle));
+        EXPECT_EQ(d.SpeedButton2->caption(), langText(lang::DialogClose));
         EXPECT_FALSE(d.DirectoryListBox1->visible());
         EXPECT_TRUE(d.ProgressBar1->visible());
         d.Close();
@@ -493,7 +502,7 @@ TEST_F(DiskTestTest, ExploreOnWindows98OpensThePageAndRefusesTheTest) {
     backend.tick(*form->Timer3);
     EXPECT_FALSE(shown);
     EXPECT_TRUE(form->SpeedButton24->visible());
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(180)});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::RefusedOn9x)});
 }
 
 // The folder chooser: Edit1 on the audio page, Edit2 with a backslash elsewhere (a root too).
@@ -515,7 +524,7 @@ TEST_F(DiskTestTest, FolderChooserWritesTheFolderToThePageOnShow) {
             shown = true;
             EXPECT_TRUE(dialog->DirectoryListBox1->visible());
             EXPECT_FALSE(dialog->ProgressBar1->visible());
-            EXPECT_EQ(dialog->SpeedButton1->caption(), langText(52));
+            EXPECT_EQ(dialog->SpeedButton1->caption(), langText(lang::ChooseFolder));
             dialog->DirectoryListBox1->setDirectory(k.folder);
             EXPECT_TRUE(dialog->SpeedButton1->handleClick());
         });

@@ -1,6 +1,7 @@
 // The disk-image page through the real main window: the direction buttons, the extension of the
 // save dialog, the checks of both directions in order, and the two workers over the fake drives.
 #include "ImageFixture.h"
+#include "lang/Index.h"
 
 #include "engines/ImageJobs.h"
 #include "tests/jobs/JobsFixture.h"
@@ -39,19 +40,19 @@ TEST_F(ImageFixture, TheDirectionButtonsBoldTheChosenOneAndTheLayoutChoosesDrive
     open(form->SpeedButton8);
     EXPECT_EQ(form->SpeedButton32->font().style(), vcl::TFontStyles{vcl::fsBold});
     EXPECT_EQ(form->SpeedButton33->font().style(), vcl::TFontStyles{});
-    EXPECT_EQ(form->Label6->caption(), langText(144));
-    EXPECT_EQ(form->Label2->caption(), langText(54));
+    EXPECT_EQ(form->Label6->caption(), langText(lang::DriveToImageTitle));
+    EXPECT_EQ(form->Label2->caption(), langText(lang::ImageFileLabel));
 
     ASSERT_TRUE(form->SpeedButton33->handleClick());
     EXPECT_EQ(form->SpeedButton33->font().style(), vcl::TFontStyles{vcl::fsBold});
     EXPECT_EQ(form->SpeedButton32->font().style(), vcl::TFontStyles{});
-    EXPECT_EQ(form->Label6->caption(), langText(145));
-    EXPECT_EQ(form->Label2->caption(), langText(146));
+    EXPECT_EQ(form->Label6->caption(), langText(lang::ImageToDriveTitle));
+    EXPECT_EQ(form->Label2->caption(), langText(lang::SourceImageLabel));
 
     open(form->SpeedButton1);
     open(form->SpeedButton8);
     EXPECT_EQ(form->SpeedButton32->font().style(), vcl::TFontStyles{vcl::fsBold});
-    EXPECT_EQ(form->Label6->caption(), langText(144));
+    EXPECT_EQ(form->Label6->caption(), langText(lang::DriveToImageTitle));
 }
 
 TEST_F(ImageFixture, TheExtensionFollowsTheFilterEntryOnlyUnderThePagesFilter) {
@@ -118,12 +119,12 @@ TEST_F(ImageFixture, TheChecksOfDriveToImageRefuseInOrder) {
         std::string file;
         int message;
     } cases[] = {
-        {"no file named", "", 133},
-        {"image on the imaged drive", "E:\\e.ima", 135},
-        {"the same in small letters", "e:\\e.ima", 135},
+        {"no file named", "", lang::NoImageFileNamed},
+        {"image on the imaged drive", "E:\\e.ima", lang::ImageOnChosenDrive},
+        {"the same in small letters", "e:\\e.ima", lang::ImageOnChosenDrive},
         // A network path's first character taken as the drive gives no free space at all.
-        {"network path", "\\\\server\\share\\e.ima", 147},
-        {"folder of the image missing", "C:\\none\\e.ima", 134},
+        {"network path", "\\\\server\\share\\e.ima", lang::NoRoomForImage},
+        {"folder of the image missing", "C:\\none\\e.ima", lang::ImageNotCreated},
     };
     for (const auto& c : cases) {
         imagePage('E', c.file);
@@ -146,10 +147,10 @@ TEST_F(ImageFixture, FreeSpaceExactlyTheVolumeSizePassesAndOneByteLessIsRefused)
         ASSERT_TRUE(form->SpeedButton13->handleClick());
         finish();
         if (free < volume) {
-            EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(147)});
+            EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::NoRoomForImage)});
             EXPECT_EQ(files.contents(ImagePath), "old");
         } else {
-            EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(179)});
+            EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::ImageExists)});
             EXPECT_EQ(files.contents(ImagePath).size(), volume);
         }
     }
@@ -172,7 +173,7 @@ TEST_F(ImageFixture, AMediumListedTwiceIsAskedTwiceAndNoToEitherEndsTheStart) {
             backend.answerMessages({answer});
         ASSERT_TRUE(form->SpeedButton13->handleClick());
         finish();
-        EXPECT_EQ(messageTexts(), std::vector<std::string>(c.asked, langText(178)));
+        EXPECT_EQ(messageTexts(), std::vector<std::string>(c.asked, langText(lang::MediumToWriteListed)));
         EXPECT_EQ(files.has(ImagePath), c.starts);
         EXPECT_TRUE(backend.unexpected().empty());
     }
@@ -183,7 +184,7 @@ TEST_F(ImageFixture, AnExistingImageIsAskedAboutAndNoKeepsIt) {
     imagePage();
     backend.answerMessages({vcl::mrNo});
     ASSERT_TRUE(form->SpeedButton13->handleClick());
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(179)});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::ImageExists)});
     EXPECT_EQ(files.contents(ImagePath), "kept");
     EXPECT_FALSE(jobRunsOrRan());
 }
@@ -192,7 +193,7 @@ TEST_F(ImageFixture, AVolumeWhoseSectorsDoNotFitThirtyTwoBitsIsRefused) {
     driveE().setSize(std::uint64_t{1} << 41); // 2^32 sectors
     imagePage();
     ASSERT_TRUE(form->SpeedButton13->handleClick());
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(229)});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::VolumeTooLargeForImage)});
     EXPECT_FALSE(files.has(ImagePath));
 }
 
@@ -274,7 +275,7 @@ TEST_F(ImageFixture, AResumeWritesOnFromTheStoredPositionAndKeepsWhatIsBefore) {
     backend.answerMessages({vcl::mrYes});
     form->Imagg(form->SpeedButton5);
     finish();
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(179)});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::ImageExists)});
     EXPECT_EQ(files.contents(ImagePath), before + driveBytes(driveE(), 64 * SectorBytes, 36 * SectorBytes));
     EXPECT_EQ(engines::CopyJob.Position, 128u);
 }
@@ -292,7 +293,8 @@ TEST_F(ImageFixture, AResumeAtOrPastTheSizeReadsNothingAndEndsAtOnce) {
         const auto logBefore = volumes.log().size();
         form->Imagg(form->SpeedButton5);
         finish();
-        EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(179)}) << "the resume started";
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::ImageExists)})
+            << "the resume started";
         EXPECT_EQ(files.contents(ImagePath), "as it was");
         for (std::size_t i = logBefore; i < volumes.log().size(); ++i)
             EXPECT_NE(volumes.log()[i].rfind("read", 0), 0u) << volumes.log()[i];
@@ -354,10 +356,10 @@ TEST_F(ImageFixture, TheChecksOfImageToDriveRefuseInOrder) {
         std::string file;
         int message;
     } cases[] = {
-        {"no file named", "", 148},
-        {"image missing", "C:\\img\\none.ima", 148},
-        {"image on the written drive", "e:\\on-e.ima", 135},
-        {"volume one byte smaller than the image", "C:\\img\\big.ima", 149},
+        {"no file named", "", lang::ImageMissing},
+        {"image missing", "C:\\img\\none.ima", lang::ImageMissing},
+        {"image on the written drive", "e:\\on-e.ima", lang::ImageOnChosenDrive},
+        {"volume one byte smaller than the image", "C:\\img\\big.ima", lang::VolumeSmallerThanImage},
     };
     for (const auto& c : cases) {
         imageToDrivePage('E', c.file);
@@ -373,7 +375,7 @@ TEST_F(ImageFixture, TheChecksOfImageToDriveRefuseInOrder) {
     backend.clearRecords();
     backend.answerMessages({vcl::mrNo});
     ASSERT_TRUE(form->SpeedButton13->handleClick());
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(178)});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::MediumToWriteListed)});
     EXPECT_FALSE(jobRunsOrRan());
 }
 
@@ -463,8 +465,8 @@ TEST_F(ImageFixture, AWriteBackThatTheDriveRefusesFromSector40EndsWithItsOwnMess
     files.addFile(ImagePath, image);
     const std::string listed = files.contents(DrivePath);
     const std::string before = driveBytes(driveE(), 0, 100 * SectorBytes);
-    withPlaces(284);
-    const std::string message = langText(284) + ": E: from 40";
+    withPlaces(lang::DriveNotWritten);
+    const std::string message = langText(lang::DriveNotWritten) + ": E: from 40";
     for (vcl::TPCheck* option : {form->checkbox6, form->CheckBox3}) {
         backend.clearRecords();
         form->checkbox6->setChecked(option == form->checkbox6);
@@ -498,12 +500,12 @@ TEST_F(ImageFixture, AnImageThatShrinksDuringTheWriteBackEndsWithItsOwnMessageNo
     };
     os::Scoped<os::Files> slot(hooked);
     const std::string before = driveBytes(driveE(), 0, 100 * SectorBytes);
-    withPlaces(285);
+    withPlaces(lang::ImageShrank);
     form->CheckBox3->setChecked(true);
     imageToDrivePage('E', ImagePath);
     startAndFinish();
     backend.tick(*form->Timer2);
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(285) + ": E: from 50"});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::ImageShrank) + ": E: from 50"});
     EXPECT_EQ(driveBytes(driveE(), 0, 50 * SectorBytes), image);
     EXPECT_EQ(driveBytes(driveE(), 50 * SectorBytes, 50 * SectorBytes), before.substr(50 * SectorBytes));
     EXPECT_TRUE(form->CheckBox3->checked()) << "no summary was shown";
@@ -596,7 +598,7 @@ TEST_F(ImageFixture, AResumePast4GiBReadsAndWritesAtSixtyFourBitOffsets) {
     backend.answerMessages({vcl::mrYes});
     form->Imagg(form->SpeedButton5);
     finish();
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(179)});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::ImageExists)});
     ASSERT_EQ(pieces.size(), 2u);
     EXPECT_EQ(pieces.begin()->first, at);
     EXPECT_EQ(pieces.begin()->second + std::next(pieces.begin())->second,
@@ -612,7 +614,7 @@ TEST_F(ImageFixture, AResumePast4GiBReadsAndWritesAtSixtyFourBitOffsets) {
     backend.answerMessages({vcl::mrYes}); // the medium in the drive is the one to write
     form->Imagg(form->SpeedButton5);
     finish();
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(283)});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::AskWriteOntoMedium)});
     std::string expected;
     for (std::uint64_t i = 0; i < 64 * SectorBytes; ++i)
         expected += SparseImage::patternAt(at + i);
@@ -627,8 +629,8 @@ TEST_F(ImageFixture, AnImageWorkerThatCannotGoOnShowsItsMessageWithTheError) {
     files.setFreeSpace(1000);
     imagePage();
     startAndFinish();
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{
-                                  langText(225) + "\r\r" + os::InOutError(os::io::WriteError, ImagePath).what()});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::JobCannotGoOn) + "\r\r" +
+                                                       os::InOutError(os::io::WriteError, ImagePath).what()});
     EXPECT_EQ(backend.messages().at(0).type, vcl::mtError);
     EXPECT_FALSE(form->SpeedButton13->enabled());
     files.setFreeSpace(std::nullopt);
@@ -649,7 +651,7 @@ TEST_F(ImageFixture, AnImageWorkerThatCannotGoOnShowsItsMessageWithTheError) {
     imageToDrivePage('E', "C:\\img\\back.ima");
     startAndFinish();
     EXPECT_EQ(messageTexts(),
-              std::vector<std::string>{langText(225) + "\r\r" +
+              std::vector<std::string>{langText(lang::JobCannotGoOn) + "\r\r" +
                                        os::InOutError(os::io::SharingViolation, "C:\\img\\back.ima").what()});
     EXPECT_FALSE(form->SpeedButton13->enabled());
     ASSERT_TRUE(form->SpeedButton15->handleClick());

@@ -1,6 +1,7 @@
 // The finish-copying page through the real main window: the sizes and state of a stored job,
 // continue with its questions and the resume of file and image jobs, save and delete.
 #include "ImageFixture.h"
+#include "lang/Index.h"
 
 #include "engines/JobList.h"
 #include "shell/Pages.h"
@@ -19,7 +20,7 @@ class JobListFixture : public ImageFixture {
         ImageFixture::SetUp();
         if (HasFatalFailure()) return;
         // The page reads the state back after entry 68, which every language file has 7 long.
-        app::LangTexts[68] = "State: ";
+        app::LangTexts[lang::StatePrefix] = "State: ";
         files.addFolder("C:\\data");
     }
     void store(const std::vector<engines::TCopyJob>& jobs) { files.addFile(JobPath, recordsFile(jobs)); }
@@ -71,15 +72,15 @@ TEST_F(JobListFixture, AFileJobShowsItsSizesItsStateAndItsPaths) {
     files.addFile("C:\\data\\dst.bin", std::string(1000 + 1024, 'd'));
     store({fileJob("C:\\data\\src.bin", "C:\\data\\dst.bin", 1000, 3000)});
     openList();
-    EXPECT_EQ(form->Label2->caption(), langText(67) + "0,00286 Mb / 0,000954 Mb")
+    EXPECT_EQ(form->Label2->caption(), langText(lang::FileJobSizes) + "0,00286 Mb / 0,000954 Mb")
         << "the user's decimal comma";
-    EXPECT_EQ(form->Label3->caption(), "State: " + langText(69));
+    EXPECT_EQ(form->Label3->caption(), "State: " + langText(lang::StateInOrder));
     EXPECT_EQ(form->LabeledEdit1->text(), "C:\\data\\src.bin");
     EXPECT_EQ(form->LabeledEdit2->text(), "C:\\data\\dst.bin");
     EXPECT_EQ(engines::CopyJob, fileJob("C:\\data\\src.bin", "C:\\data\\dst.bin", 1000, 3000));
     clock.decimal = '.';
     ASSERT_TRUE(form->CheckListBox1->handleClick());
-    EXPECT_EQ(form->Label2->caption(), langText(67) + "0.00286 Mb / 0.000954 Mb")
+    EXPECT_EQ(form->Label2->caption(), langText(lang::FileJobSizes) + "0.00286 Mb / 0.000954 Mb")
         << "the user's decimal point";
 }
 
@@ -90,18 +91,22 @@ TEST_F(JobListFixture, TheStateNamesEveryDifferenceAndTheirCombinations) {
         int targetExtra; // -1 missing, else its size minus the position
         std::string state;
     } cases[] = {
-        {"in order, 2048 past", 3000, 2048, langText(69)},
-        {"in order, 1024 past", 3000, 1024, langText(69)},
-        {"in order, 512 past", 3000, 512, langText(69)},
-        {"target at the position itself", 3000, 0, langText(73)},
-        {"target 1 byte off", 3000, 513, langText(73)},
-        {"source changed", 2999, 512, langText(72)},
-        {"source changed, target off", 4000, 7, langText(72) + ", " + langText(73)},
-        {"source missing", -1, 512, langText(70)},
-        {"target missing", 3000, -1, langText(71)},
-        {"both missing", -1, -1, langText(70) + ", " + langText(71)},
-        {"source changed, target missing", 1, -1, langText(72) + ", " + langText(71)},
-        {"source missing, target off", -1, 3, langText(70) + ", " + langText(73)},
+        {"in order, 2048 past", 3000, 2048, langText(lang::StateInOrder)},
+        {"in order, 1024 past", 3000, 1024, langText(lang::StateInOrder)},
+        {"in order, 512 past", 3000, 512, langText(lang::StateInOrder)},
+        {"target at the position itself", 3000, 0, langText(lang::StateTargetMismatch)},
+        {"target 1 byte off", 3000, 513, langText(lang::StateTargetMismatch)},
+        {"source changed", 2999, 512, langText(lang::StateSourceChanged)},
+        {"source changed, target off", 4000, 7,
+         langText(lang::StateSourceChanged) + ", " + langText(lang::StateTargetMismatch)},
+        {"source missing", -1, 512, langText(lang::StateSourceMissing)},
+        {"target missing", 3000, -1, langText(lang::StateTargetMissing)},
+        {"both missing", -1, -1,
+         langText(lang::StateSourceMissing) + ", " + langText(lang::StateTargetMissing)},
+        {"source changed, target missing", 1, -1,
+         langText(lang::StateSourceChanged) + ", " + langText(lang::StateTargetMissing)},
+        {"source missing, target off", -1, 3,
+         langText(lang::StateSourceMissing) + ", " + langText(lang::StateTargetMismatch)},
     };
     for (const auto& c : cases) {
         files.deleteFile("C:\\data\\src.bin");
@@ -117,15 +122,15 @@ TEST_F(JobListFixture, TheStateNamesEveryDifferenceAndTheirCombinations) {
 TEST_F(JobListFixture, ADriveJobShowsSectorsAndNoState) {
     store({fileJob("EE", ImagePath, 64, 100), fileJob(ImagePath, "AA", 32, 4000000000u)});
     openList();
-    EXPECT_EQ(form->Label2->caption(), langText(141) + "100 / 64");
+    EXPECT_EQ(form->Label2->caption(), langText(lang::DriveJobSizes) + "100 / 64");
     EXPECT_EQ(form->Label3->caption(), "");
-    EXPECT_EQ(form->LabeledEdit1->text(), langText(140) + "E");
+    EXPECT_EQ(form->LabeledEdit1->text(), langText(lang::DriveAsSource) + "E");
     EXPECT_EQ(form->LabeledEdit2->text(), ImagePath);
     form->CheckListBox1->setItemIndex(1);
     ASSERT_TRUE(form->CheckListBox1->handleClick());
-    EXPECT_EQ(form->Label2->caption(), langText(141) + "4000000000 / 32");
+    EXPECT_EQ(form->Label2->caption(), langText(lang::DriveJobSizes) + "4000000000 / 32");
     EXPECT_EQ(form->LabeledEdit1->text(), ImagePath);
-    EXPECT_EQ(form->LabeledEdit2->text(), langText(154) + "A");
+    EXPECT_EQ(form->LabeledEdit2->text(), langText(lang::DriveAsTarget) + "A");
 }
 
 TEST_F(JobListFixture, ContinueAsksItsQuestionsAndEachAnswerDoesWhatItSays) {
@@ -139,23 +144,51 @@ TEST_F(JobListFixture, ContinueAsksItsQuestionsAndEachAnswerDoesWhatItSays) {
         bool stays;   // the job is still stored afterwards
         bool resumed; // the copy runs
     } cases[] = {
-        {"source gone, yes", -1, 512, 3000, {vcl::mrYes}, {186}, false, false},
-        {"source gone, no", -1, 512, 3000, {vcl::mrNo}, {186}, true, false},
-        {"both gone: only the source asked", -1, -1, 3000, {vcl::mrNo}, {186}, true, false},
-        {"target gone, yes", 3000, -1, 3000, {vcl::mrYes}, {185}, false, false},
-        {"target gone, no", 3000, -1, 3000, {vcl::mrNo}, {185}, true, false},
-        {"source shrank below the point, yes", 999, 512, 3000, {vcl::mrYes}, {189}, false, false},
-        {"source shrank below the point, no", 999, 512, 3000, {vcl::mrNo}, {189}, true, false},
-        {"source changed, no", 2000, 512, 3000, {vcl::mrNo}, {187}, true, false},
-        {"source changed, yes", 2000, 512, 3000, {vcl::mrYes, vcl::mrYes}, {187, 63}, false, true},
-        {"target off, no", 3000, 5, 3000, {vcl::mrNo}, {188}, true, false},
-        {"target off, yes", 3000, 5, 3000, {vcl::mrYes, vcl::mrYes}, {188, 63}, false, true},
+        {"source gone, yes", -1, 512, 3000, {vcl::mrYes}, {lang::AskSourceGone}, false, false},
+        {"source gone, no", -1, 512, 3000, {vcl::mrNo}, {lang::AskSourceGone}, true, false},
+        {"both gone: only the source asked", -1, -1, 3000, {vcl::mrNo}, {lang::AskSourceGone}, true, false},
+        {"target gone, yes", 3000, -1, 3000, {vcl::mrYes}, {lang::AskTargetGone}, false, false},
+        {"target gone, no", 3000, -1, 3000, {vcl::mrNo}, {lang::AskTargetGone}, true, false},
+        {"source shrank below the point, yes",
+         999,
+         512,
+         3000,
+         {vcl::mrYes},
+         {lang::AskSourceShrunk},
+         false,
+         false},
+        {"source shrank below the point, no",
+         999,
+         512,
+         3000,
+         {vcl::mrNo},
+         {lang::AskSourceShrunk},
+         true,
+         false},
+        {"source changed, no", 2000, 512, 3000, {vcl::mrNo}, {lang::AskSourceChanged}, true, false},
+        {"source changed, yes",
+         2000,
+         512,
+         3000,
+         {vcl::mrYes, vcl::mrYes},
+         {lang::AskSourceChanged, lang::TargetExists},
+         false,
+         true},
+        {"target off, no", 3000, 5, 3000, {vcl::mrNo}, {lang::AskTargetMismatch}, true, false},
+        {"target off, yes",
+         3000,
+         5,
+         3000,
+         {vcl::mrYes, vcl::mrYes},
+         {lang::AskTargetMismatch, lang::TargetExists},
+         false,
+         true},
         {"two differences: each asked on its own",
          2000,
          5,
          3000,
          {vcl::mrYes, vcl::mrYes, vcl::mrYes},
-         {187, 188, 63},
+         {lang::AskSourceChanged, lang::AskTargetMismatch, lang::TargetExists},
          false,
          true},
         {"in order: the start's own question, no keeps the job",
@@ -163,7 +196,7 @@ TEST_F(JobListFixture, ContinueAsksItsQuestionsAndEachAnswerDoesWhatItSays) {
          512,
          3000,
          {vcl::mrNo},
-         {63},
+         {lang::TargetExists},
          true,
          false},
     };
@@ -204,11 +237,11 @@ TEST_F(JobListFixture, AResumedFileJobCompletesAndLeavesTheList) {
     files.addFile("C:\\data\\dst.bin", source.substr(0, 2048 + 512));
     store({fileJob("C:\\data\\src.bin", "C:\\data\\dst.bin", 2048, 5000)});
     openList();
-    EXPECT_EQ(state(), langText(69));
+    EXPECT_EQ(state(), langText(lang::StateInOrder));
     backend.answerMessages({vcl::mrYes});
     ASSERT_TRUE(form->SpeedButton20->handleClick());
     finish();
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(63)});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::TargetExists)});
     EXPECT_EQ(files.contents("C:\\data\\dst.bin"), source);
     EXPECT_TRUE(storedJobs().empty());
     EXPECT_EQ(form->Label1->caption(), shell::PageTitle(form->SpeedButton1->caption()));
@@ -222,7 +255,7 @@ TEST_F(JobListFixture, AResumedImageJobCompletesEitherWayAndARefusedOneStaysList
     backend.answerMessages({vcl::mrYes});
     ASSERT_TRUE(form->SpeedButton20->handleClick());
     finish();
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(179)});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::ImageExists)});
     EXPECT_EQ(files.contents(ImagePath), driveBytes(driveE(), 0, 100 * SectorBytes));
     EXPECT_TRUE(storedJobs().empty());
     EXPECT_EQ(form->DriveComboBox1->drive(), 'E');
@@ -233,7 +266,7 @@ TEST_F(JobListFixture, AResumedImageJobCompletesEitherWayAndARefusedOneStaysList
     store({fileJob("EE", ImagePath, 64, 100)});
     openList();
     ASSERT_TRUE(form->SpeedButton20->handleClick());
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(147)});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::NoRoomForImage)});
     EXPECT_EQ(storedJobs().size(), 1u);
     volumes.addDrive('C').setIdentity(0x1234, "SYSTEM", "NTFS").setGeometry(512, 8, 100000, 50000);
 
@@ -246,7 +279,7 @@ TEST_F(JobListFixture, AResumedImageJobCompletesEitherWayAndARefusedOneStaysList
     backend.answerMessages({vcl::mrYes});
     ASSERT_TRUE(form->SpeedButton20->handleClick());
     finish();
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(283)});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::AskWriteOntoMedium)});
     EXPECT_EQ(driveBytes(driveE(), 0, 100 * SectorBytes), before + image.substr(32 * SectorBytes));
     EXPECT_EQ(form->SpeedButton33->font().style(), vcl::TFontStyles{vcl::fsBold});
     EXPECT_TRUE(storedJobs().empty());
@@ -272,11 +305,12 @@ TEST_F(JobListFixture, AListOfMoreThanAHundredJobsCannotBeDeletedFromOrResumed) 
     const std::string before = files.contents(JobPath);
     openList();
     ASSERT_TRUE(form->SpeedButton22->handleClick());
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(230)});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::TooManyJobsToDelete)});
     backend.clearRecords();
     backend.answerMessages({vcl::mrYes}); // delete the job whose source is gone
     ASSERT_TRUE(form->SpeedButton20->handleClick());
-    EXPECT_EQ(messageTexts(), (std::vector<std::string>{langText(186), langText(230)}));
+    EXPECT_EQ(messageTexts(),
+              (std::vector<std::string>{langText(lang::AskSourceGone), langText(lang::TooManyJobsToDelete)}));
     EXPECT_EQ(files.contents(JobPath), before);
 
     // A hundred are within the limit.
@@ -299,10 +333,10 @@ TEST_F(JobListFixture, SaveRewritesOnlyTheSelectedRecordAndADriveSideInItsTwoLet
     EXPECT_EQ(storedJobs(), (std::vector{a, saved, c}));
     EXPECT_TRUE(messageTexts().empty());
     // The list's line still shows the old path.
-    EXPECT_EQ(form->CheckListBox1->items()[1], langText(140) + "E -> " + ImagePath);
+    EXPECT_EQ(form->CheckListBox1->items()[1], langText(lang::DriveAsSource) + "E -> " + ImagePath);
 
     // The shown drive changed to another letter is saved as that drive.
-    form->LabeledEdit1->setText(langText(140) + "a");
+    form->LabeledEdit1->setText(langText(lang::DriveAsSource) + "a");
     ASSERT_TRUE(form->SpeedButton21->handleClick());
     saved.Source = "AA";
     EXPECT_EQ(storedJobs()[1], saved);
@@ -312,7 +346,7 @@ TEST_F(JobListFixture, SaveRewritesOnlyTheSelectedRecordAndADriveSideInItsTwoLet
     openList(0);
     form->LabeledEdit1->setText(std::string(300, 'p'));
     ASSERT_TRUE(form->SpeedButton21->handleClick());
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(282)});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::NameTooLong)});
     EXPECT_EQ(storedJobs()[0], a);
     form->LabeledEdit1->setText("a.bin");
     ASSERT_TRUE(form->SpeedButton21->handleClick());

@@ -1,6 +1,7 @@
 // The pages that read files and drives: the job list, the damaged-media list and the audio
 // page's drive box and disc check.
 #include "PagesFixture.h"
+#include "lang/Index.h"
 
 #include "audio/CDRIP.h"
 #include "engines/CurrentDriveInfo.h"
@@ -43,14 +44,15 @@ TEST_F(PagesFixture, StoredJobsAreListedWithTheirDriveSidesNamed) {
 
     EXPECT_EQ(
         lines(*form->CheckListBox1),
-        (std::vector<std::string>{langText(140) + "C -> D:\\c.ima", "D:\\c.ima -> " + langText(154) + "A",
-                                  "C:\\a.doc -> E:\\a.doc", "CC -> " + langText(154) + "A"}));
+        (std::vector<std::string>{langText(lang::DriveAsSource) + "C -> D:\\c.ima",
+                                  "D:\\c.ima -> " + langText(lang::DriveAsTarget) + "A",
+                                  "C:\\a.doc -> E:\\a.doc", "CC -> " + langText(lang::DriveAsTarget) + "A"}));
     EXPECT_EQ(form->CheckListBox1->itemIndex(), 0);
     for (auto* b : {form->SpeedButton20, form->SpeedButton21, form->SpeedButton22})
         EXPECT_TRUE(b->enabled()) << b->name();
     EXPECT_EQ(engines::CopyJob, stored.front()); // the click on the selected first line loads it
-    EXPECT_EQ(form->LabeledEdit1->labelCaption(), langText(65));
-    EXPECT_EQ(form->LabeledEdit2->labelCaption(), langText(66));
+    EXPECT_EQ(form->LabeledEdit1->labelCaption(), langText(lang::SourceField));
+    EXPECT_EQ(form->LabeledEdit2->labelCaption(), langText(lang::TargetField));
     EXPECT_EQ(files.attributes(JobPath).value() & os::attr::ReadOnly, 0u); // cleared before the open
     EXPECT_EQ(files.openCount(), 0);
 }
@@ -59,8 +61,8 @@ TEST_F(PagesFixture, AnEmptyJobListDisablesResumeSaveAndDelete) {
     open(form->SpeedButton1);
     open(form->SpeedButton4);
     EXPECT_EQ(form->CheckListBox1->count(), 0);
-    EXPECT_EQ(form->Label2->caption(), langText(67));
-    EXPECT_EQ(form->Label3->caption(), langText(68));
+    EXPECT_EQ(form->Label2->caption(), langText(lang::FileJobSizes));
+    EXPECT_EQ(form->Label3->caption(), langText(lang::StatePrefix));
     for (auto* b : {form->SpeedButton20, form->SpeedButton21, form->SpeedButton22})
         EXPECT_FALSE(b->enabled()) << b->name();
 }
@@ -110,8 +112,8 @@ TEST_F(PagesFixture, AnEmptyDamagedMediaListSelectsAndShowsNothing) {
     open(form->SpeedButton5);
     EXPECT_EQ(form->CheckListBox1->count(), 0);
     EXPECT_EQ(form->CheckListBox1->itemIndex(), -1);
-    EXPECT_EQ(form->Label4->caption(), langText(86));
-    EXPECT_EQ(form->Label5->caption(), langText(87));
+    EXPECT_EQ(form->Label4->caption(), langText(lang::VolumeLabelPrefix));
+    EXPECT_EQ(form->Label5->caption(), langText(lang::SerialNumberPrefix));
 }
 
 TEST_F(PagesFixture, ALockedDamagedMediaListEndsTheDispatchWithTheInputOutputError) {
@@ -140,7 +142,7 @@ TEST_F(PagesFixture, WithoutCdDriveOrTracksTheAudioPageSaysNoTracksWereFound) {
     EXPECT_TRUE(form->ComboBox1->items().empty());
     EXPECT_EQ(form->ComboBox1->text(), "");
     ASSERT_EQ(backend.messages().size(), 1u);
-    EXPECT_EQ(backend.messages()[0].text, langText(79));
+    EXPECT_EQ(backend.messages()[0].text, langText(lang::NoTracks));
     EXPECT_EQ(backend.messages()[0].type, vcl::mtConfirmation);
     EXPECT_EQ(form->CheckListBox1->count(), 0);
     EXPECT_TRUE(form->CheckListBox1->visible());       // the page is laid out all the same
@@ -172,7 +174,7 @@ TEST_F(PagesFixture, TheDiscCheckListsAudioDiscsAndRefusesDataDiscs) {
         } else {
             EXPECT_EQ(form->CheckListBox1->count(), 0);
             ASSERT_EQ(backend.messages().size(), 1u);
-            EXPECT_EQ(backend.messages()[0].text, langText(77));
+            EXPECT_EQ(backend.messages()[0].text, langText(lang::NotAudioCd));
             EXPECT_EQ(backend.messages()[0].type, vcl::mtInformation);
         }
         EXPECT_EQ(engines::DriveInfo.BytesPerSector, 2048u); // the drive in the box was read
@@ -182,8 +184,8 @@ TEST_F(PagesFixture, TheDiscCheckListsAudioDiscsAndRefusesDataDiscs) {
 }
 
 TEST(PageLines, AStoredJobShowsPathsAsTheyAreAndDrivesByLetter) {
-    shell::LangTexts[140] = "Drive ";
-    shell::LangTexts[154] = "to drive ";
+    shell::LangTexts[lang::DriveAsSource] = "Drive ";
+    shell::LangTexts[lang::DriveAsTarget] = "to drive ";
     struct Case {
         const char *source, *target, *line;
     };

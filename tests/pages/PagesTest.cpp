@@ -2,6 +2,7 @@
 // title, the reset between pages, the recognition of the page on show and the refusal on
 // Windows 95/98/ME.
 #include "PagesFixture.h"
+#include "lang/Index.h"
 
 #include "shell/PageTable.h"
 #include "shell/Pages.h"
@@ -96,9 +97,9 @@ class EveryPage : public PagesFixture, public ::testing::WithParamInterface<shel
 } // namespace
 
 TEST_F(PagesFixture, BeforeTheFirstDispatchOnlyTheWelcomeTextsShow) {
-    EXPECT_EQ(form->Label1->caption(), langText(0));
-    EXPECT_EQ(form->Label2->caption(), langText(1));
-    EXPECT_EQ(form->Label3->caption(), langText(2));
+    EXPECT_EQ(form->Label1->caption(), langText(lang::WelcomeTitle));
+    EXPECT_EQ(form->Label2->caption(), langText(lang::WelcomeText));
+    EXPECT_EQ(form->Label3->caption(), langText(lang::WelcomeHelp));
     EXPECT_THAT(shownControls(*form), UnorderedElementsAreArray(expectedShown("welcome")));
     EXPECT_TRUE(shell::IsWelcomePage(*form));
 }
@@ -194,7 +195,7 @@ TEST_F(PagesFixture, OnWindows9xTheImageAndSectorPagesAreRefusedAndThePageStays)
         backend.clearRecords();
         open(refused);
         ASSERT_EQ(backend.messages().size(), 1u) << refused->name();
-        EXPECT_EQ(backend.messages()[0].text, langText(180));
+        EXPECT_EQ(backend.messages()[0].text, langText(lang::RefusedOn9x));
         EXPECT_EQ(backend.messages()[0].type, vcl::mtInformation);
         EXPECT_EQ(backend.messages()[0].buttons, vcl::TMsgDlgButtons{vcl::mbOK});
         EXPECT_EQ(snapshot(*form), before);
@@ -207,7 +208,7 @@ TEST_F(PagesFixture, OnWindows9xTheImageAndSectorPagesAreRefusedAndThePageStays)
         open(allowed);
         EXPECT_TRUE(shell::titleIs(*form, allowed->caption())) << allowed->name();
         for (const auto& m : backend.messages())
-            EXPECT_NE(m.text, langText(180)) << allowed->name();
+            EXPECT_NE(m.text, langText(lang::RefusedOn9x)) << allowed->name();
     }
 }
 
@@ -268,7 +269,7 @@ TEST_F(PagesFixture, SecureDeleteShowsTheFileFieldWhereTheLastPageLeftIt) {
 
 TEST_F(PagesFixture, TheDiskImagePageOffersTheTwoImageFilters) {
     open(form->SpeedButton8);
-    EXPECT_EQ(form->SaveDialog1->filter(), langText(55) + langText(155));
+    EXPECT_EQ(form->SaveDialog1->filter(), langText(lang::ImageFilters) + langText(lang::IsoFilter));
 }
 
 TEST_F(PagesFixture, TheSectorPageChoosesDriveCAndSectorOne) {
@@ -278,8 +279,8 @@ TEST_F(PagesFixture, TheSectorPageChoosesDriveCAndSectorOne) {
 }
 
 TEST_F(PagesFixture, TheSettingsPageFitsTheGeneralAndMp3TabCaptions) {
-    shell::LangTexts[192] = std::string(25, 'g');
-    shell::LangTexts[92] = std::string(24, 'm');
+    shell::LangTexts[lang::GeneralTab] = std::string(25, 'g');
+    shell::LangTexts[lang::Mp3Tab] = std::string(24, 'm');
     open(form->SpeedButton9);
     EXPECT_EQ(form->SpeedButton27->font().size(), 7);
     EXPECT_EQ(form->SpeedButton27->font().name(), "Tahoma");

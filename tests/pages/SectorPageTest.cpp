@@ -1,6 +1,7 @@
 // The sector page of the real main window: the grid by file system, write back with its
 // refusals, saving a sector, and the drive information.
 #include "PagesFixture.h"
+#include "lang/Index.h"
 
 #include "engines/Form2.h"
 #include "engines/Sectors.h"
@@ -159,7 +160,9 @@ TEST_F(SectorPageTest, WriteBackUnchangedWritesTheSameBytes) {
     EXPECT_EQ(writes(), 1);
     EXPECT_EQ(sector('C', 5), read);
     ASSERT_EQ(backend.messages().size(), 1u);
-    EXPECT_EQ(backend.messages()[0].text, langText(137) + "\r\r" + langText(138) + "\r\r" + langText(139));
+    EXPECT_EQ(backend.messages()[0].text, langText(lang::WriteQuestion) + "\r\r" +
+                                              langText(lang::WriteQuestionRisk) + "\r\r" +
+                                              langText(lang::WriteQuestionConfirm));
     EXPECT_EQ(backend.messages()[0].type, vcl::mtConfirmation);
 }
 
@@ -197,7 +200,7 @@ TEST_F(SectorPageTest, ADriveOfAnotherSectorSizeIsNeverWritten) {
     writeBack();
     EXPECT_EQ(writes(), 0);
     EXPECT_EQ(sector('G', 7, 2048), before);
-    EXPECT_EQ(messageTexts().back(), langText(240));
+    EXPECT_EQ(messageTexts().back(), langText(lang::SectorSizeDiffers));
 }
 
 // An unreadable sector is reported, and the bytes of the sector shown before cannot be written
@@ -207,10 +210,10 @@ TEST_F(SectorPageTest, ASectorThatWasNotReadCannotBeWrittenBack) {
     volumes.drive('C').markUnreadable(9 * 512, 1);
     backend.clearRecords();
     show(9);
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(241)});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::SectorUnreadable)});
     writeBack();
     EXPECT_EQ(writes(), 0);
-    EXPECT_EQ(messageTexts().back(), langText(242));
+    EXPECT_EQ(messageTexts().back(), langText(lang::SectorNotRead));
 
     listExtraDrives();
     show(8);
@@ -218,7 +221,7 @@ TEST_F(SectorPageTest, ASectorThatWasNotReadCannotBeWrittenBack) {
     show(4);
     writeBack();
     EXPECT_EQ(writes(), 0);
-    EXPECT_EQ(messageTexts().back(), langText(242));
+    EXPECT_EQ(messageTexts().back(), langText(lang::SectorNotRead));
 }
 
 // The disk test leaves its last cluster in the shared buffer. Back on the page (at sector 1
@@ -245,10 +248,10 @@ TEST_F(SectorPageTest, AfterTheDiskTestTheSectorShownIsReadAgainBeforeItIsUsed) 
     volumes.drive('C').markUnreadable(512, 1);
     backend.clearRecords();
     open(form->SpeedButton7);
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(241)});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::SectorUnreadable)});
     writeBack();
     EXPECT_EQ(writes(), 1) << "none since";
-    EXPECT_EQ(messageTexts().back(), langText(242));
+    EXPECT_EQ(messageTexts().back(), langText(lang::SectorNotRead));
 }
 
 // The user confirmed a three-part warning: a write that the drive refuses must not pass as done.
@@ -258,8 +261,9 @@ TEST_F(SectorPageTest, AFailedWriteBackIsReported) {
     backend.clearRecords();
     writeBack();
     EXPECT_EQ(writes(), 1);
-    const std::string question = langText(137) + "\r\r" + langText(138) + "\r\r" + langText(139);
-    EXPECT_EQ(messageTexts(), (std::vector<std::string>{question, langText(291)}));
+    const std::string question = langText(lang::WriteQuestion) + "\r\r" + langText(lang::WriteQuestionRisk) +
+                                 "\r\r" + langText(lang::WriteQuestionConfirm);
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{question, langText(lang::SectorWriteFailed)}));
 }
 
 // The arrows stop at the ends of the number's range instead of running over to the other end.
@@ -287,7 +291,7 @@ TEST_F(SectorPageTest, ACellWithNoOrMoreThanOneCharacterIsRefusedAtWriteBack) {
         backend.clearRecords();
         writeBack();
         EXPECT_EQ(writes(), 0);
-        EXPECT_EQ(messageTexts().back(), langText(243));
+        EXPECT_EQ(messageTexts().back(), langText(lang::CellNotOneCharacter));
         EXPECT_EQ(form->StringGrid1->col(), 5);
         EXPECT_EQ(form->StringGrid1->row(), 20);
     }
@@ -306,24 +310,26 @@ TEST_F(SectorPageTest, SavingGivesExactlyOneSectorsBytes) {
     backend.answerDialog({Dir + "\\sector.bin", std::nullopt});
     ASSERT_TRUE(form->SpeedButton29->handleClick());
     ASSERT_EQ(backend.dialogs().size(), 1u);
-    EXPECT_EQ(backend.dialogs()[0].title, langText(114));
-    EXPECT_EQ(form->SaveDialog1->title(), langText(32));
+    EXPECT_EQ(backend.dialogs()[0].title, langText(lang::SaveSectorTitle));
+    EXPECT_EQ(form->SaveDialog1->title(), langText(lang::SaveDialogTitle));
     const auto bytes = sector('C', 12);
     EXPECT_EQ(files.contents(Dir + "\\sector.bin"),
               std::string(reinterpret_cast<const char*>(bytes.data()), 512));
 
     backend.answerDialog({"C:\\no such folder\\x.bin", std::nullopt});
     ASSERT_TRUE(form->SpeedButton29->handleClick());
-    EXPECT_EQ(messageTexts().back(), langText(183));
+    EXPECT_EQ(messageTexts().back(), langText(lang::CannotCreateFile));
 }
 
 TEST_F(SectorPageTest, DriveInformationOfTheDriveChosenNow) {
     form->DriveComboBox1->setDrive('E');
     ASSERT_TRUE(form->SpeedButton30->handleClick());
-    const std::string wanted = langText(115) + "\r\r" + langText(116) + "0.00381 GB\r" + langText(117) +
-                               "0 GB\r\r" + langText(118) + "8000\r" + langText(119) + "1000\r" +
-                               langText(120) + "512 b\r" + langText(121) + "4096 b\r\r" + langText(122) +
-                               "DATA\r" + langText(123) + "14\r" + langText(124) + "FAT32";
+    const std::string wanted =
+        langText(lang::InfoTitle) + "\r\r" + langText(lang::InfoTotalSize) + "0.00381 GB\r" +
+        langText(lang::InfoFreeSpace) + "0 GB\r\r" + langText(lang::InfoSectors) + "8000\r" +
+        langText(lang::InfoClusters) + "1000\r" + langText(lang::InfoBytesPerSector) + "512 b\r" +
+        langText(lang::InfoBytesPerCluster) + "4096 b\r\r" + langText(lang::InfoVolumeLabel) + "DATA\r" +
+        langText(lang::InfoSerialNumber) + "14\r" + langText(lang::InfoFileSystem) + "FAT32";
     EXPECT_EQ(messageTexts(), std::vector<std::string>{wanted});
 }
 

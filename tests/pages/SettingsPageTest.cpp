@@ -1,5 +1,6 @@
 // The settings page of the real main window: its three tabs, their store and fill rules, the
 // save with the Run value, and what a failure of the save leaves behind.
+#include "lang/Index.h"
 #include "tests/pages/PagesFixture.h"
 
 #include "audio/LameCoder.h"
@@ -129,7 +130,7 @@ TEST_F(SettingsPageTest, TheStoreRuleTakesTheLastEqualItemAndIgnoresOtherTexts) 
         EXPECT_EQ(shell::Settings[5], c.expected);
     }
     // Two equal items in a list: the later one wins.
-    shell::LangTexts[196] = shell::LangTexts[194];
+    shell::LangTexts[lang::SchemeBanana] = shell::LangTexts[lang::SchemeClassic];
     shell::Settings[10] = 1;
     open(form->SpeedButton9);
     ASSERT_TRUE(retype(*form->ComboBox1, "svk 194"));

@@ -1,6 +1,7 @@
 // Secure deletion: the three passes over the file, its size, the deletion, the refusals and
 // failures, through the secure-delete page of the real main window.
 #include "PagesFixture.h"
+#include "lang/Index.h"
 
 #include "engines/Shred.h"
 
@@ -101,7 +102,7 @@ TEST_F(ShredTest, TenThousandBytesGetTwoBlocksAndTheRestInEachPassThenTheFileGoe
     }
     EXPECT_EQ(random.calls(), 3);
     EXPECT_FALSE(watched.has(Target));
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(177)});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::FileDestroyed)});
     EXPECT_EQ(form->Edit2->text(), "");
 }
 
@@ -112,7 +113,7 @@ TEST_F(ShredTest, AnEmptyFileIsOpenedWrittenNothingAndDeleted) {
     for (int p = 0; p < 3; ++p)
         EXPECT_TRUE(watched.passes[p].writes.empty());
     EXPECT_FALSE(watched.has(Target));
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(177)});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::FileDestroyed)});
 }
 
 // Names that are no file to destroy: nothing opened, the name kept.
@@ -122,7 +123,8 @@ TEST_F(ShredTest, NoNameAFolderAndAMissingFileAreRefused) {
         std::string name;
         int text;
     };
-    for (const Case& k : {Case{"", 163}, Case{"C:\\data\\folder", 164}, Case{"C:\\data\\none.doc", 164}}) {
+    for (const Case& k : {Case{"", lang::NoFileNamed}, Case{"C:\\data\\folder", lang::NoSuchFile},
+                          Case{"C:\\data\\none.doc", lang::NoSuchFile}}) {
         SCOPED_TRACE(k.name);
         backend.clearRecords();
         destroy(k.name);
@@ -146,7 +148,7 @@ TEST_F(ShredTest, AFileOpenElsewhereStaysUntouched) {
             SCOPED_TRACE(name);
             backend.clearRecords();
             destroy(name);
-            EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(244)});
+            EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::ShredOpenFailed)});
             EXPECT_EQ(form->Edit2->text(), name);
         }
     }
@@ -177,11 +179,11 @@ TEST_F(ShredTest, AFileNotOverwrittenInPlaceIsRefusedAndKept) {
         backend.clearRecords();
         destroy(Target);
         if (k.destroyed) {
-            EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(177)});
+            EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::FileDestroyed)});
             EXPECT_FALSE(files.has(Target));
             continue;
         }
-        EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(249)});
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::ShredNotInPlace)});
         EXPECT_EQ(files.writes, 0);
         EXPECT_EQ(files.flushes, 0);
         EXPECT_EQ(files.contents(Target), original(10000));
@@ -195,7 +197,7 @@ TEST_F(ShredTest, AFailedWriteOrDeletionIsReportedAndTheNameStays) {
     watched.addFile(Target, original(10000));
     watched.failWriteNumber = 5; // in the second pass
     destroy(Target);
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(245)});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::ShredWriteFailed)});
     EXPECT_TRUE(watched.has(Target));
     EXPECT_EQ(watched.contents(Target).size(), 10000u);
     EXPECT_EQ(form->Edit2->text(), Target);
@@ -207,7 +209,7 @@ TEST_F(ShredTest, AFailedWriteOrDeletionIsReportedAndTheNameStays) {
     undeletable.addFile(Target, original(300));
     backend.clearRecords();
     destroy(Target);
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(246)});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::ShredDeleteFailed)});
     EXPECT_NE(undeletable.contents(Target), original(300)) << "overwritten all the same";
     EXPECT_EQ(form->Edit2->text(), Target);
 }
@@ -223,7 +225,7 @@ TEST_F(ShredTest, AFailedFlushIsReportedLikeAFailedWrite) {
         files.failFlushNumber = failing;
         backend.clearRecords();
         destroy(Target);
-        EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(245)});
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::ShredWriteFailed)});
         EXPECT_TRUE(files.has(Target));
         EXPECT_EQ(files.flushes, failing) << "no pass after the failed flush";
         EXPECT_EQ(form->Edit2->text(), Target);
@@ -237,7 +239,7 @@ TEST_F(ShredTest, NoSystemRandomWritesNothing) {
     os::Scoped<os::SystemRandom> b(broken);
     watched.addFile(Target, original(100));
     destroy(Target);
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(247)});
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::ShredNoRandom)});
     EXPECT_EQ(watched.contents(Target), original(100));
 }
 

@@ -51,7 +51,7 @@ TEST_F(SettingsTest, TokenThatIsNoNumberIsInvalidNumericInput) {
 TEST_F(SettingsTest, LanguageFileOfThreeHundredLinesLoadsAndOneMoreFails) {
     files.addFile("C:\\300", langFile("a", 300)).addFile("C:\\301", langFile("b", 301));
     shell::readLangTexts("C:\\300");
-    EXPECT_EQ(shell::LangTexts[299], "a 299");
+    EXPECT_EQ(shell::LangTexts[shell::LangTextCount - 1], "a 299");
     try {
         shell::readLangTexts("C:\\301");
         FAIL();
@@ -61,21 +61,21 @@ TEST_F(SettingsTest, LanguageFileOfThreeHundredLinesLoadsAndOneMoreFails) {
 }
 
 TEST_F(SettingsTest, ShorterLanguageKeepsTheEntriesBeyondItsEnd) {
-    files.addFile("C:\\long", langFile("eng", 225)).addFile("C:\\short", langFile("svk", 200));
+    constexpr std::size_t longLines = 225, shortLines = 200;
+    files.addFile("C:\\long", langFile("eng", longLines)).addFile("C:\\short", langFile("svk", shortLines));
     shell::readLangTexts("C:\\long");
     shell::readLangTexts("C:\\short");
-    EXPECT_EQ(shell::LangTexts[199], "svk 199");
-    EXPECT_EQ(shell::LangTexts[200], "eng 200");
-    EXPECT_EQ(shell::LangTexts[224], "eng 224");
+    EXPECT_EQ(shell::LangTexts[shortLines - 1], "svk 199");
+    EXPECT_EQ(shell::LangTexts[shortLines], "eng 200");
+    EXPECT_EQ(shell::LangTexts[longLines - 1], "eng 224");
 }
 
 TEST_F(SettingsTest, CarriageReturnsAreDroppedAndOnlyLineFeedsEndEntries) {
     files.addFile("C:\\l", "one\r\nt\rwo\r\n\r\nlast");
     shell::readLangTexts("C:\\l");
-    EXPECT_EQ(shell::LangTexts[0], "one");
-    EXPECT_EQ(shell::LangTexts[1], "two");
-    EXPECT_EQ(shell::LangTexts[2], "");
-    EXPECT_EQ(shell::LangTexts[3], "last");
+    const std::string lines[] = {"one", "two", "", "last"};
+    for (std::size_t i = 0; i < std::size(lines); ++i)
+        EXPECT_EQ(shell::LangTexts[i], lines[i]) << "line " << i + 1;
 }
 
 TEST_F(SettingsTest, ValuesOutsideTheirRangeNameFileLineAndValue) {

@@ -1,4 +1,5 @@
 // The update check of the real main window when it is first shown: every way it ends, in order.
+#include "lang/Index.h"
 #include "tests/shell/ShellFixture.h"
 
 #include "shell/Settings.h"
@@ -137,7 +138,8 @@ TEST_F(UpdateTest, AnsweringNoDownloadsNoInstallerAndLeavesTheVersionFile) {
     EXPECT_TRUE(backend.shellCalls().empty());
 }
 
-// Every way the installer can fail to be the publisher's: LangTexts[212], and it is never started.
+// Every way the installer can fail to be the publisher's: LangTexts[lang::UpdateFailed], and it is never
+// started.
 TEST_F(UpdateTest, AnInstallerThatIsMissingOrNotAuthenticIsNeverStarted) {
     struct Case {
         const char* name;
