@@ -132,6 +132,7 @@ struct JobModel {
     // The medium its target lies on was taken out while it ran: a copy finished before that
     // left with the medium.
     bool targetPulled = false;
+    int targetPulledMedium = -1; // which medium it left with
 };
 
 // A whole-medium job's target of a listed file: its folder joined with the file's path below
@@ -959,7 +960,10 @@ class World : public shell_test::ShellFixture {
         if (runningJob_ && current_) {
             const std::string& target =
                 current_->kind == JobKind::Medium ? current_->folder : current_->target.key;
-            if (!current_->target.drive && target.compare(0, 3, root) == 0) current_->targetPulled = true;
+            if (!current_->target.drive && target.compare(0, 3, root) == 0) {
+                current_->targetPulled = true;
+                current_->targetPulledMedium = m;
+            }
         }
         mediumIn_[letter] = -1;
         for (auto& [l, s] : watchedDrives_.substituted)
@@ -1112,7 +1116,10 @@ class World : public shell_test::ShellFixture {
     void checkComplete(const JobModel& job, const std::map<std::string, std::string>& before) {
         auto compare = [&](const std::string& what, const std::string& want,
                            const std::optional<std::string>& got) {
-            if (!got && job.targetPulled && LetterOf(what) != 0 && mediumIn_[LetterOf(what)] < 0) return;
+            // Until the medium it left with is back under its letter (none, or another one is
+            // in), the target is not there to be read.
+            if (!got && job.targetPulled && LetterOf(what) != 0 && mediumIn_[LetterOf(what)] != job.targetPulledMedium)
+                return;
             if (!got)
                 throw Failure("the job ended as complete, but its target " + Quoted(what) +
                               " does not exist");
