@@ -366,8 +366,8 @@ LoopEnd copyBlocks(JobSteps& steps, TCopyJob& job, os::File& source, os::File& t
 
 } // namespace
 
-bool CopyJobs::finishCopy(LoopEnd& end, std::unique_ptr<os::File>& source, os::File& target, std::uint64_t position,
-                          bool filled) {
+bool CopyJobs::finishCopy(LoopEnd& end, std::unique_ptr<os::File>& source, os::File& target,
+                          std::uint64_t position, bool filled, const Anchor& medium) {
     compared_.reset();
     // A source that shrank ends its copy where it ended: a longer target keeps no tail of bytes
     // that are no part of it.
@@ -392,6 +392,13 @@ bool CopyJobs::finishCopy(LoopEnd& end, std::unique_ptr<os::File>& source, os::F
         return false;
     }
     if (source->size() != position) {
+        ++keptChanged_;
+        return false;
+    }
+    // The source's name is read again below; once its letter stands for another medium or
+    // folder (a clone put in, a SUBST made anew), it names a file the job never read, whose
+    // equal bytes make it no part of the job.
+    if (!StillThere(medium)) {
         ++keptChanged_;
         return false;
     }
@@ -527,7 +534,7 @@ void KopirovanieEex::Execute() {
         }
         bool filled = false;
         end = copyBlocks(steps, job_, *source, *target, position, size, filled, medium_);
-        whole = jobs_.finishCopy(end, source, *target, position, filled);
+        whole = jobs_.finishCopy(end, source, *target, position, filled, medium_);
     } catch (const os::InOutError& error) {
         // What was written stays; the window stays running, so stop stores the job for a resume.
         jobs_.reportFailure(job_, text::JobCannotGoOn, error.what());
@@ -734,7 +741,7 @@ void MediumEx::Execute() {
             auto target = files.create(targetPath);
             bool filled = false;
             end = copyBlocks(steps, job_, *source, *target, position, size, filled, sourceRoot_);
-            whole = jobs_.finishCopy(end, source, *target, position, filled);
+            whole = jobs_.finishCopy(end, source, *target, position, filled, sourceRoot_);
         } catch (const os::InOutError& error) {
             jobs_.reportFailure(job_, text::MediumCopyCannotGoOn, error.what());
             return;

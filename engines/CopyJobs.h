@@ -66,9 +66,10 @@ class CopyJobs {
     // holds no filler and the file under the source's name, read again, holds exactly what the
     // copy holds.
     // The source's handle is closed before the compare, which holds the file shared with no one,
-    // so that nothing writes into it while it is compared.
+    // so that nothing writes into it while it is compared. `medium` is the source's drive root
+    // (or share) as the start found it: once it stands for another place, the source stays.
     bool finishCopy(LoopEnd& end, std::unique_ptr<os::File>& source, os::File& target, std::uint64_t position,
-                    bool filled);
+                    bool filled, const Anchor& medium);
     // The move option's deletion of a source that finishCopy found copied whole: only while the
     // name still stands for the file that was compared. False when it was kept.
     bool deleteMovedSource(const std::string& path);

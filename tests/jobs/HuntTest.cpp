@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 using namespace pages_test;
 using jobs_test::GatedFiles;
@@ -31,6 +34,10 @@ class Hunt : public JobImageFixture {
         for (std::size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = static_cast<std::byte>(1 + i % 251);
         volumes.drive('E').setBytes(0, bytes);
+    }
+    void TearDown() override {
+        backend.onMessageBox = nullptr;
+        JobImageFixture::TearDown();
     }
 };
 
@@ -434,4 +441,55 @@ TEST_F(Hunt, AStopOnAFullDiskAfterUnreadableBlocksIsSaidAndNotLost) {
     ASSERT_NE(said, shown.end()) << ::testing::PrintToString(shown);
     EXPECT_NE(said->find("databaza.qrv"), std::string::npos);
     EXPECT_TRUE(form->SpeedButton4->enabled()) << "the menu stays locked";
+}
+
+// A Move deletes only the source the job began with. A letter given to another medium or folder
+// during the copy (a clone of the medium put in, a SUBST made anew over a folder that holds the
+// same bytes) makes the source's name stand for another file: that file is no part of the job
+// and stays, as does the source, which is now elsewhere.
+TEST_F(Hunt, AMoveDeletesNoFileThatTheSourcesLetterNamesOnlySinceTheCopyBegan) {
+    app::LangTexts[engines::text::MoveKeptSources] = "294 %1 %2";
+    const std::size_t block = app::ReadBuffer.size();
+    const std::string data = patterned(3 * block, 61);
+    struct Case {
+        const char* name;
+        std::function<void(os::fake::FakeFiles&)> before, change;
+        std::vector<std::string> kept; // the source as the job began and what its name stands for now
+    } cases[] = {
+        {"a clone of the medium put in under the letter",
+         [&](os::fake::FakeFiles& f) { f.addFile("E:\\src.bin", data).setVolumeSerial('E', 0x5678); },
+         [](os::fake::FakeFiles& f) { f.setVolumeSerial('E', 0x7777); },
+         {"E:\\src.bin"}},
+        {"the SUBST letter made anew over another folder with the same bytes",
+         [&](os::fake::FakeFiles& f) {
+             f.addFile("C:\\work\\src.bin", data)
+                 .addFile("C:\\backup\\src.bin", data)
+                 .mapLetter('E', "C:\\work");
+         },
+         [](os::fake::FakeFiles& f) { f.mapLetter('E', "C:\\backup"); },
+         {"C:\\work\\src.bin", "C:\\backup\\src.bin"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before(files);
+        GatedFiles hooked(files, "E:\\src.bin", 2 * block);
+        {
+            os::Scoped<os::Files> scoped(hooked);
+            copyPage("E:\\src.bin", "C:\\out\\dst.bin", true);
+            backend.clearRecords();
+            ASSERT_TRUE(form->SpeedButton13->handleClick());
+            ASSERT_TRUE(hooked.gate.reached());
+            c.change(files);
+            hooked.gate.release();
+            finish();
+        }
+        EXPECT_TRUE(files.contents("C:\\out\\dst.bin") == data);
+        for (const auto& path : c.kept)
+            EXPECT_TRUE(files.has(path) && files.contents(path) == data) << path << " was deleted";
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{"294 0 1"});
+        form->CheckBox1->setChecked(false);
+        files.deleteFile("C:\\out\\dst.bin");
+        for (const auto& path : c.kept)
+            files.deleteFile(path);
+    }
 }
