@@ -252,12 +252,15 @@ bool ImageJobs::startDriveToImage(bool resume) {
 
     auto& files = os::get<os::Files>();
     // Where a resume goes on: an image file shorter now than the point stored is gone on from
-    // where it really ends, at a whole step, so that no hole of zeros is left in it.
+    // where it really ends, at a whole step, so that no hole of zeros is left in it. A point at or
+    // past the size (a stop during the last step) is measured against the size, so that an
+    // image shorter than that is never called done.
     std::uint32_t from = CopyJob.Position;
-    if (resume && CopyJob.Position < CopyJob.Size && chosen.BytesPerSector != 0) {
+    if (resume && chosen.BytesPerSector != 0) {
         const std::uint64_t held =
             files.fileExists(file) ? files.open(file, os::Access::Read)->size() / chosen.BytesPerSector : 0;
-        if (held < from) from = static_cast<std::uint32_t>(held / ImageStep * ImageStep);
+        if (held < std::min(CopyJob.Position, CopyJob.Size))
+            from = static_cast<std::uint32_t>(held / ImageStep * ImageStep);
     }
     // A resume that would put this medium's sectors after those the image holds already asks
     // first when the image does not begin as this medium does: it may be another medium.

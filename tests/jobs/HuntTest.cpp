@@ -493,3 +493,19 @@ TEST_F(Hunt, AMoveDeletesNoFileThatTheSourcesLetterNamesOnlySinceTheCopyBegan) {
             files.deleteFile(path);
     }
 }
+
+// A stored imaging job whose point lies at or past its size (a stop during the last step) but
+// whose image file is now shorter is gone on from where the image really ends: it is never
+// called done with sectors missing.
+TEST_F(Hunt, AnImageResumedAtItsEndIntoAShorterImageIsNotDone) {
+    files.addFile(ImagePath, driveBytes(driveE(), 0, 10 * SectorBytes));
+    files.addFile(JobPath, recordsFile(std::vector{fileJob("EE", ImagePath, 128, 100)}));
+    open(form->SpeedButton4);
+    backend.answerMessages({vcl::mrYes}); // the image exists: go on into it
+    ASSERT_TRUE(form->SpeedButton20->handleClick());
+    finish();
+    const std::string image = files.contents(ImagePath);
+    EXPECT_EQ(image.size(), 100 * SectorBytes);
+    EXPECT_TRUE(image == driveBytes(driveE(), 0, 100 * SectorBytes))
+        << "the image holds sectors that were never read";
+}
