@@ -266,6 +266,14 @@ void CopyJobs::startFile(bool resume) {
         return;
     }
     if (!confirmTargetMedium(to.path, false)) return;
+    // The questions waited for the user, who may meanwhile have given a letter another meaning
+    // (a SUBST made anew, a medium changed): the answers were about the files resolved before
+    // them. A side that names another file now is checked and asked about anew, so that a
+    // target that has come to name the source is refused before it is emptied or written.
+    if (ResolveFile(source->text()) != from || ResolveFile(target->text()) != to) {
+        startFile(resume);
+        return;
+    }
 
     // Only now, with every check passed and every question answered, is the target touched: a
     // new job's target is made empty; a resume goes on from where its target really ends when

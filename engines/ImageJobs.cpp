@@ -211,8 +211,11 @@ bool ImageJobs::startDriveToImage(bool resume) {
         inform(text::NoImageFileNamed);
         return false;
     }
-    const std::string file = ResolveFile(w.target->text()).path;
+    const FileSide imageSide = ResolveFile(w.target->text());
+    const std::string file = imageSide.path;
     if (!checkImageFile(drive, file)) return false;
+    // The medium the checks and questions below are about, and the one the worker images.
+    const MediumInDrive medium = MediumInDrive::of(drive);
     // The image's drive; a network path has none, and so no free space.
     const char imageDrive = LetterOf(file) ? LetterOf(file) : file[0];
 
@@ -273,6 +276,10 @@ bool ImageJobs::startDriveToImage(bool resume) {
 
     if (!confirmMediumToWrite(PassThroughScratch(imageDrive, true))) return false;
     if (files.fileExists(file) && !confirmed(text::ImageExists)) return false;
+    // The questions waited for the user: a medium changed in the drive meanwhile, or an image
+    // name that stands for another file now, is not what the answers were about. The start
+    // checks and asks anew about what is there now.
+    if (!medium.stillIn() || ResolveFile(w.target->text()) != imageSide) return start(resume);
     if (!resume) {
         try {
             files.create(file);
@@ -287,9 +294,8 @@ bool ImageJobs::startDriveToImage(bool resume) {
     CopyJob.Source = DriveSide(drive);
     CopyJob.Target = file;
     jobs_.enterStartState();
-    jobs_.startWorker([this, job = CopyJob, drive, file, medium = MediumInDrive::of(drive)] {
-        ImageEx(jobs_, job, drive, file, medium).Execute();
-    });
+    jobs_.startWorker(
+        [this, job = CopyJob, drive, file, medium] { ImageEx(jobs_, job, drive, file, medium).Execute(); });
     return true;
 }
 
@@ -297,12 +303,15 @@ bool ImageJobs::startImageToDrive(bool resume) {
     const JobWindow& w = jobs_.window();
     auto& files = os::get<os::Files>();
     const char drive = upperChar(w.drive->drive());
-    const std::string file = ResolveFile(w.target->text()).path;
+    const FileSide imageSide = ResolveFile(w.target->text());
+    const std::string file = imageSide.path;
     if (!files.fileExists(file)) {
         inform(text::ImageMissing);
         return false;
     }
     if (!checkImageFile(drive, file)) return false;
+    // The medium the questions below name, and the only one the worker may write.
+    const MediumInDrive medium = MediumInDrive::of(drive);
     const char imageDrive = LetterOf(file) ? LetterOf(file) : file[0];
     app::resetEX(file);
     std::uint64_t imageBytes;
@@ -339,13 +348,15 @@ bool ImageJobs::startImageToDrive(bool resume) {
                                   vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) != vcl::mrYes)
         return false;
     if (!confirmMediumToWrite(drive)) return false;
+    // The answers were about the medium and the image named while they were asked: another
+    // medium put in meanwhile, or another file under the image's name, is asked about anew.
+    if (!medium.stillIn() || ResolveFile(w.target->text()) != imageSide) return start(resume);
     if (!resume) CopyJob.Position = 0;
     CopyJob.Target = DriveSide(drive);
     CopyJob.Source = file;
     jobs_.enterStartState();
-    jobs_.startWorker([this, job = CopyJob, drive, file, medium = MediumInDrive::of(drive)] {
-        ImageRaw(jobs_, job, drive, file, medium).Execute();
-    });
+    jobs_.startWorker(
+        [this, job = CopyJob, drive, file, medium] { ImageRaw(jobs_, job, drive, file, medium).Execute(); });
     return true;
 }
 

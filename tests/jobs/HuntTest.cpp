@@ -509,3 +509,99 @@ TEST_F(Hunt, AnImageResumedAtItsEndIntoAShorterImageIsNotDone) {
     EXPECT_TRUE(image == driveBytes(driveE(), 0, 100 * SectorBytes))
         << "the image holds sectors that were never read";
 }
+
+// The start's questions wait for the user, who may meanwhile give a letter another meaning. A
+// target that, by the answer, names the source itself (its SUBST letter made anew over the
+// source's medium) is refused as the same file: the answer was about another file, and the source
+// is neither emptied by a new job nor written over by a resumed one.
+TEST_F(Hunt, ATargetThatNamesTheSourceOnlyByTheAnswerToAQuestionIsRefused) {
+    const std::string data = patterned(4096, 71);
+    for (const bool resume : {false, true}) {
+        SCOPED_TRACE(resume ? "a resumed job" : "a new job");
+        files.addFile("E:\\a.bin", data)
+            .addFile("C:\\other\\a.bin", patterned(resume ? 512 + 2048 : 100, 72));
+        files.mapLetter('F', "C:\\other");
+        volumes.addDrive('F').setSpaceInBytes(1 << 30, 1 << 30);
+        files.addFile(JobPath, recordsFile(std::vector{fileJob("E:\\a.bin", "F:\\a.bin", 512, 4096)}));
+        bool remapped = false;
+        backend.onMessageBox = [&](const std::string& text) {
+            if (remapped || text != langText(engines::text::TargetExists)) return;
+            remapped = true;
+            files.mapLetter('F', "E:\\");
+        };
+        backend.clearRecords();
+        backend.answerMessages({vcl::mrYes, vcl::mrYes, vcl::mrYes});
+        if (resume) {
+            open(form->SpeedButton4);
+            ASSERT_TRUE(form->SpeedButton20->handleClick());
+        } else {
+            copyPage("E:\\a.bin", "F:\\a.bin", false);
+            ASSERT_TRUE(form->SpeedButton13->handleClick());
+        }
+        finish();
+        backend.onMessageBox = nullptr;
+        ASSERT_TRUE(remapped) << "the start asked whether to go on into the target";
+        EXPECT_TRUE(files.contents("E:\\a.bin") == data) << "the source was written";
+        const auto shown = messageTexts();
+        EXPECT_NE(std::find(shown.begin(), shown.end(), langText(engines::text::SameSourceAndTarget)),
+                  shown.end())
+            << ::testing::PrintToString(shown);
+        EXPECT_FALSE(form->SpeedButton14->enabled()) << "a job runs";
+        EXPECT_EQ(storedJobs().size(), 1u) << "the refused resume is still listed";
+        files.deleteFile("C:\\other\\a.bin");
+    }
+}
+
+// A resumed image job asks about the medium in its drive, and waits for the answer: a medium
+// changed meanwhile is not the one the answer was about. Its sectors are neither appended to an
+// image of another medium nor written over: the start asks again, naming the medium in the drive
+// now, and No leaves the drive, the image and the job as they were.
+TEST_F(Hunt, AMediumChangedWhileAnImageResumeAsksIsAskedAboutAgain) {
+    app::LangTexts[engines::text::AskWriteOntoMedium] = "283 %1|%2|%3|%4";
+    app::LangTexts[engines::text::AskImageOtherMedium] = "297 %1|%2|%3|%4";
+    struct Case {
+        const char* name;
+        bool toDrive;
+        int askedFirst; // the box at which the medium is changed
+        std::string askedAgain;
+    } cases[] = {
+        {"imaging, changed at the question on the existing image", false, engines::text::ImageExists,
+         "297 E:|OTHER|100|32"},
+        {"writing back, changed at the question on the medium", true, engines::text::AskWriteOntoMedium,
+         "283 E:|OTHER|100|32"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        volumes.addDrive('E').setIdentity(0x5678, "DATA", "FAT32").setGeometry(SectorBytes, 4, 25, 0);
+        volumes.drive('E').setSpaceInBytes(1 << 30, 1 << 30);
+        volumes.drive('E').setBytes(0, std::vector<std::byte>(100 * SectorBytes, std::byte{0x11}));
+        const std::string image =
+            c.toDrive ? patterned(100 * SectorBytes, 73) : driveBytes(driveE(), 0, 32 * SectorBytes);
+        files.addFile(ImagePath, image);
+        const auto job = c.toDrive ? fileJob(ImagePath, "EE", 32, 100) : fileJob("EE", ImagePath, 32, 100);
+        files.addFile(JobPath, recordsFile(std::vector{job}));
+        const std::string firstBox =
+            c.askedFirst == engines::text::ImageExists ? langText(c.askedFirst) : "283 E:|DATA|100|32";
+        bool changed = false;
+        backend.onMessageBox = [&](const std::string& text) {
+            if (changed || text != firstBox) return;
+            changed = true;
+            driveE().setIdentity(0x9999, "OTHER", "FAT32");
+            driveE().setBytes(0, std::vector<std::byte>(100 * SectorBytes, std::byte{0x33}));
+        };
+        open(form->SpeedButton4);
+        backend.clearRecords();
+        backend.answerMessages({vcl::mrYes, vcl::mrNo}); // go on; No to the medium put in
+        ASSERT_TRUE(form->SpeedButton20->handleClick());
+        finish();
+        backend.onMessageBox = nullptr;
+        const auto shown = messageTexts();
+        ASSERT_TRUE(changed) << ::testing::PrintToString(shown);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), c.askedAgain), shown.end())
+            << ::testing::PrintToString(shown);
+        EXPECT_TRUE(driveBytes(driveE(), 0, 100 * SectorBytes) == std::string(100 * SectorBytes, '\x33'))
+            << "the medium put in was written";
+        EXPECT_TRUE(files.contents(ImagePath) == image) << "the image took sectors of another medium";
+        EXPECT_EQ(storedJobs(), std::vector{job});
+    }
+}
