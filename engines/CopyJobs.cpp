@@ -464,7 +464,7 @@ bool CopyJobs::deleteMovedSource(const std::string& path) {
     return false;
 }
 
-bool CopyJobs::showEnd(const TCopyJob& job) {
+bool CopyJobs::showEnd(const TCopyJob& job, const std::string& endedSource) {
     // The box is read once per job end: read again below, a tick or untick in between would have
     // the medium recorded by both the watcher and the worker, or by neither.
     powerOffAtEnd_ = powerOffTicked();
@@ -478,6 +478,7 @@ bool CopyJobs::showEnd(const TCopyJob& job) {
     vcl::Synchronize([&] {
         stopped = handBack(job);
         EndedJob = job;
+        if (!stopped && !endedSource.empty()) CopyJob.Source = EndedJob.Source = endedSource;
         if (powerOffRoad) window_.watcher->setEnabled(false);
         window_.start->setEnabled(true);
         window_.pause->setEnabled(false);

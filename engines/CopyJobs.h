@@ -85,8 +85,9 @@ class CopyJobs {
     // First the medium of a job that met unreadable blocks is noted for the watcher's offer and
     // the sources Move kept are said (awaited). True when a stop pressed while the worker was
     // still in its step stored the job at the hand-back: the job is no longer done, and Move
-    // deletes nothing.
-    bool showEnd(const TCopyJob& job);
+    // deletes nothing. `endedSource`, when given, is how the end names the job's source (an
+    // imaged drive by its letter alone) once it was not stored so: a stored job keeps its sides.
+    bool showEnd(const TCopyJob& job, const std::string& endedSource = {});
     // The last of the end, after showEnd: with the power-off box as showEnd read it ticked,
     // the marker's medium recorded (on the main thread) and the computer powered off.
     void powerOffOption(const TCopyJob& job);

@@ -464,9 +464,9 @@ void ImageEx::Execute() {
         return;
     }
     // The summary and the offer name the drive by its letter alone; a stopped job keeps its
-    // drive side's two-letter form, since it is stored.
-    if (end == LoopEnd::Complete && MarkerSet()) job_.Source = std::string(1, letter_);
-    jobs_.showEnd(job_);
+    // drive side's two-letter form, since it is stored, also by a stop that came after the last
+    // step, while the end waited for the main thread.
+    jobs_.showEnd(job_, end == LoopEnd::Complete && MarkerSet() ? std::string(1, letter_) : std::string());
     jobs_.powerOffOption(job_);
 }
 

@@ -605,3 +605,30 @@ TEST_F(Hunt, AMediumChangedWhileAnImageResumeAsksIsAskedAboutAgain) {
         EXPECT_EQ(storedJobs(), std::vector{job});
     }
 }
+
+// A stop pressed once an image's steps are all done, while the worker waits for the main thread
+// to begin its end, stores the job at the hand-back: as a drive job ("EE"), also when unreadable
+// sectors were met, never with the one letter that the summary and the offer name the drive by,
+// which the job list would read as a file in the current folder.
+TEST_F(Hunt, AnImageStoppedAtItsHandBackIsStoredAsADriveJob) {
+    driveE().markUnreadable(10 * SectorBytes, 1);
+    ReadGate gate(96 * SectorBytes); // the last step of 100 sectors begins at sector 96
+    GatedVolumes gated(volumes, gate);
+    os::Scoped<os::RawVolumes> slot(gated);
+    imagePage();
+    ASSERT_TRUE(form->SpeedButton13->handleClick());
+    ASSERT_TRUE(gate.reached());
+    vcl::runPostedCalls();
+    gate.release();
+    // The last step's gauge, then the end's first call, which waits for the main thread.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (vcl::postedCalls() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(vcl::postedCalls(), 2u);
+    ASSERT_TRUE(form->SpeedButton15->handleClick());
+    finish();
+    const auto jobs = storedJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].Source, "EE");
+    EXPECT_EQ(jobs[0].Target, ImagePath);
+}
