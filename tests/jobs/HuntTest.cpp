@@ -632,3 +632,32 @@ TEST_F(Hunt, AnImageStoppedAtItsHandBackIsStoredAsADriveJob) {
     EXPECT_EQ(jobs[0].Source, "EE");
     EXPECT_EQ(jobs[0].Target, ImagePath);
 }
+
+// The close icon holds a running job while it asks whether to end the program. A job the user
+// paused stays paused while the question is open (its medium may be out of its drive just
+// then), and is still paused after No.
+TEST_F(Hunt, TheCloseIconLeavesAPausedJobPausedWhileItAsks) {
+    files.addFile("C:\\data\\src.bin", patterned(20 * 512, 81));
+    copyPage("C:\\data\\src.bin", "C:\\out\\dst.bin", false);
+    form->SpeedButton14->setEnabled(true);
+    ASSERT_TRUE(form->SpeedButton14->handleClick()); // the job begins paused
+    ASSERT_TRUE(form->SpeedButton13->handleClick());
+    ASSERT_EQ(form->SpeedButton14->caption(), langText(engines::text::Continue));
+    std::optional<std::string> captionAsked;
+    backend.onMessageBox = [&](const std::string&) { captionAsked = form->SpeedButton14->caption(); };
+    bool ended = false;
+    process.onExit = [&](int) { ended = true; };
+    backend.answerMessages({vcl::mrNo});
+    ASSERT_TRUE(form->Image2->handleClick());
+    process.onExit = nullptr;
+    backend.onMessageBox = nullptr;
+    ASSERT_FALSE(ended);
+    ASSERT_TRUE(captionAsked.has_value()) << "the close icon asked nothing";
+    EXPECT_EQ(*captionAsked, langText(engines::text::Continue))
+        << "the paused job ran while the question was open";
+    EXPECT_EQ(form->SpeedButton14->caption(), langText(engines::text::Continue)) << "the job runs after No";
+    EXPECT_FALSE(files.has("C:\\out\\dst.bin") && files.contents("C:\\out\\dst.bin").size() > 0)
+        << "the paused job copied";
+    ASSERT_TRUE(form->SpeedButton15->handleClick());
+    finish();
+}
