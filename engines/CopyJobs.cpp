@@ -638,6 +638,10 @@ void CopyJobs::startMedium() {
         vcl::MessageDlg(LangTexts[text::TargetOnSourceMedium], vcl::mtInformation, {vcl::mbOK});
         return;
     }
+    // What the folder stands for now, as checked here and probed below: the question on its
+    // medium waits for the user, and a letter that means another place by the time the job runs
+    // (a SUBST made anew, the medium pulled or changed) ends the job before its first file.
+    const Anchor folderAnchor = AnchorOf(target);
     // A mask is a file pattern: a folder part would list files under a folder other than the
     // one they are written below.
     const std::string mask = window_.filter->mask();
@@ -693,11 +697,11 @@ void CopyJobs::startMedium() {
         vcl::MessageDlg(LangTexts[text::NoFilesFound], vcl::mtInformation, {vcl::mbOK});
         return;
     }
-    // What the folder and the source's root stand for now: a letter that means another place
-    // later (a SUBST made, the medium pulled or changed) ends the job before its next file.
-    Anchor folderAnchor = AnchorOf(target), sourceRoot = AnchorOf(AddBackslash(root));
+    // What the source's root stands for now: a letter that means another place later (a SUBST
+    // made, the medium pulled or changed) ends the job before its next file.
+    Anchor sourceRoot = AnchorOf(AddBackslash(root));
     enterStartState();
-    startWorker([this, job = CopyJob, target, lines = std::move(lines), folderAnchor = std::move(folderAnchor),
+    startWorker([this, job = CopyJob, target, lines = std::move(lines), folderAnchor,
                  sourceRoot = std::move(sourceRoot)] {
         MediumEx(*this, job, target, lines, folderAnchor, sourceRoot).Execute();
     });

@@ -661,3 +661,34 @@ TEST_F(Hunt, TheCloseIconLeavesAPausedJobPausedWhileItAsks) {
     ASSERT_TRUE(form->SpeedButton15->handleClick());
     finish();
 }
+
+// The whole-medium start checks and probes its target folder, then asks about its medium when
+// the damaged-media list names it, and waits for the answer. A folder whose letter stands for
+// another one by then (a SUBST made anew) was neither checked nor probed, nor asked about: no
+// file is written there, and the job ends saying that the folder's name stands elsewhere now.
+TEST_F(Hunt, AWholeMediumFolderMovedWhileTheStartAsksIsNotWritten) {
+    app::LangTexts[engines::text::TargetFolderMoved] = "292 %1";
+    files.addFile("E:\\e1.bin", patterned(3000, 85));
+    files.addFolder("C:\\one\\out").addFile("C:\\two\\out\\e1.bin", "the only copy of something");
+    files.mapLetter('F', "C:\\one");
+    volumes.addDrive('F').setIdentity(0x4321, "USB", "FAT32").setSpaceInBytes(1 << 30, 1 << 30);
+    files.addFile(DrivePath,
+                  recordsFile(std::vector<engines::TDriveRecord>{{std::to_string(0x4321), "USB", ""}}));
+    bool moved = false;
+    backend.onMessageBox = [&](const std::string& text) {
+        if (moved || text != langText(engines::text::TargetMediumListed)) return;
+        moved = true;
+        files.mapLetter('F', "C:\\two");
+    };
+    wholeMediumPage("F:\\out\\", false);
+    backend.clearRecords();
+    backend.answerMessages({vcl::mrYes});
+    ASSERT_TRUE(form->SpeedButton13->handleClick());
+    finish();
+    backend.onMessageBox = nullptr;
+    const auto shown = messageTexts();
+    ASSERT_TRUE(moved) << ::testing::PrintToString(shown);
+    EXPECT_TRUE(files.contents("C:\\two\\out\\e1.bin") == "the only copy of something")
+        << "the other folder was written";
+    EXPECT_EQ(shown.back(), langText(engines::text::MediumCopyCannotGoOn) + "\r\r292 F:\\out\\");
+}
