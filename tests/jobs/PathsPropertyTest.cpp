@@ -129,8 +129,12 @@ struct JobModel {
     // Resumed past the end of its source (a medium or an image that holds less than the point).
     bool pastEnd = false;
     // The medium its target lies on was taken out while it ran: a copy finished before that
-    // left with the medium.
+    // left with the medium, which is the one of `targetMedium` (another one may be put in since).
     bool targetPulled = false;
+    int targetMedium = -1;
+    // File jobs and write-backs that ended by themselves: the serial of the medium their source
+    // lay on as they ended, the one the end offers; another medium may be put in after the end.
+    std::optional<std::uint32_t> endedSerial;
 };
 
 struct StoredJob {
@@ -528,6 +532,8 @@ class World : public shell_test::ShellFixture {
             const JobModel& job = *current_;
             if (job.pulled)
                 source = job.pulledSerial;
+            else if (job.endedSerial)
+                source = *job.endedSerial;
             else if (job.kind == JobKind::File || job.kind == JobKind::ToDrive)
                 source = serialOfKey(job.source.key);
             else
@@ -947,7 +953,10 @@ class World : public shell_test::ShellFixture {
         if (runningJob_ && current_) {
             const std::string& target =
                 current_->kind == JobKind::Medium ? current_->folder : current_->target.key;
-            if (!current_->target.drive && target.compare(0, 3, root) == 0) current_->targetPulled = true;
+            if (!current_->target.drive && target.compare(0, 3, root) == 0) {
+                current_->targetPulled = true;
+                current_->targetMedium = m;
+            }
         }
         mediumIn_[letter] = -1;
         for (auto& [l, s] : watchedDrives_.substituted)
@@ -1100,7 +1109,10 @@ class World : public shell_test::ShellFixture {
     void checkComplete(const JobModel& job, const std::map<std::string, std::string>& before) {
         auto compare = [&](const std::string& what, const std::string& want,
                            const std::optional<std::string>& got) {
-            if (!got && job.targetPulled && LetterOf(what) != 0 && mediumIn_[LetterOf(what)] < 0) return;
+            if (!got && job.targetPulled && LetterOf(what) != 0) {
+                const auto in = mediumIn_.find(LetterOf(what));
+                if (in == mediumIn_.end() || in->second != job.targetMedium) return;
+            }
             if (!got)
                 throw Failure("the job ended as complete, but its target " + Quoted(what) +
                               " does not exist");
@@ -1172,6 +1184,8 @@ class World : public shell_test::ShellFixture {
                 "the job was resumed past the end of its source, which holds less than the point it "
                 "stood at, and ended as finished");
         log_ += "\n      the job ended by itself: its target is checked";
+        if (current_->kind == JobKind::File || current_->kind == JobKind::ToDrive)
+            current_->endedSerial = serialOfKey(current_->source.key);
         checkComplete(*current_, before);
     }
 
