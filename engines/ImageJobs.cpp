@@ -479,6 +479,8 @@ void ImageRaw::Execute() {
     // Where the job had to end short: the sector from which the drive refused the writes, or the
     // first sector that the image, shorter now than when the job began, no longer held.
     std::optional<std::uint32_t> refusedAt, shrankAt;
+    // Whether this run has written a sector onto the medium yet.
+    bool wrote = false;
     LoopEnd end = LoopEnd::Complete;
     try {
         auto image = files.open(file_, os::Access::Read);
@@ -499,8 +501,11 @@ void ImageRaw::Execute() {
                 shrankAt = first + sectors;
             }
             // The medium the user agreed to overwrite, or none: another one put in under the
-            // letter (of another length) is never written.
-            if (!medium_.stillSameLength()) return StepOutcome::ends(LoopEnd::Pulled);
+            // letter is never written. Until this run has written a sector, the medium still
+            // tells its own serial and label, which set apart one of the same length; the job's
+            // own sectors may change them after that, and its length alone is compared.
+            if (wrote ? !medium_.stillSameLength() : !medium_.stillIn())
+                return StepOutcome::ends(LoopEnd::Pulled);
             if (sectors != 0 &&
                 !disk::WriteSectors(drive, first, static_cast<std::uint16_t>(sectors), buffer.data(),
                                     std::size_t{sectors} * bytesPerSector))
@@ -510,6 +515,7 @@ void ImageRaw::Execute() {
                 if (!medium_.stillSameLength()) return StepOutcome::ends(LoopEnd::Pulled);
                 refusedAt = firstRefusedSector(drive, first, sectors, bytesPerSector, buffer.data());
             }
+            wrote = wrote || (sectors != 0 && !refusedAt) || (refusedAt && *refusedAt > first);
             if (refusedAt) return StepOutcome::ends(LoopEnd::CannotGoOn);
             if (shrankAt) return StepOutcome::ends(LoopEnd::Shortened);
             return StepOutcome::wholeStep();

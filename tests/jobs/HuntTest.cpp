@@ -201,6 +201,7 @@ TEST_F(Hunt, AnImageJobStopsWhenTheMediumInItsDriveIsPulledOrChanged) {
         const char* name;
         bool toDrive;
         std::function<void(os::fake::FakeDrive&)> change;
+        std::uint32_t at = 64; // the sector of the step at which the medium is changed
     } cases[] = {
         {"imaging, another medium put in", false,
          [](os::fake::FakeDrive& e) {
@@ -214,6 +215,14 @@ TEST_F(Hunt, AnImageJobStopsWhenTheMediumInItsDriveIsPulledOrChanged) {
              e.setBytes(0, std::vector<std::byte>(200 * SectorBytes, std::byte{0x33}));
          }},
         {"writing back, the medium pulled", true, [](os::fake::FakeDrive& e) { e.removeMedium(); }},
+        // Before the first write the medium still tells its own serial and label: one of the same
+        // size is told apart by them.
+        {"writing back, another medium of the same size put in before the first write", true,
+         [](os::fake::FakeDrive& e) {
+             e.setIdentity(0x9999, "OTHER", "FAT32");
+             e.setBytes(0, std::vector<std::byte>(100 * SectorBytes, std::byte{0x33}));
+         },
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,9 +232,9 @@ TEST_F(Hunt, AnImageJobStopsWhenTheMediumInItsDriveIsPulledOrChanged) {
         files.addFile(JobPath, "");
         files.deleteFile(ImagePath);
         if (c.toDrive) files.addFile(ImagePath, image);
-        ReadGate gate(64 * SectorBytes);
+        ReadGate gate(std::uint64_t{c.at} * SectorBytes);
         GatedVolumes gatedDrive(volumes, gate);
-        GatedFiles gatedImage(files, ImagePath, 64 * SectorBytes);
+        GatedFiles gatedImage(files, ImagePath, std::uint64_t{c.at} * SectorBytes);
         os::Scoped<os::RawVolumes> drives(gatedDrive);
         os::Scoped<os::Files> scoped(gatedImage);
         if (c.toDrive)
@@ -252,7 +261,7 @@ TEST_F(Hunt, AnImageJobStopsWhenTheMediumInItsDriveIsPulledOrChanged) {
         ASSERT_TRUE(form->SpeedButton15->handleClick());
         finish();
         ASSERT_EQ(storedJobs().size(), 1u);
-        EXPECT_EQ(storedJobs()[0].Position, 64u);
+        EXPECT_EQ(storedJobs()[0].Position, c.at);
     }
 }
 
