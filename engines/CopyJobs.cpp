@@ -266,6 +266,14 @@ void CopyJobs::startFile(bool resume) {
         return;
     }
     if (!confirmTargetMedium(to.path, false)) return;
+    // The questions waited for the user, who may meanwhile have given a letter another meaning
+    // (a SUBST made anew, a medium changed): the answers were about the files resolved before
+    // them. A side that names another file now is checked and asked about anew, so that a
+    // target that has come to name the source is refused before it is emptied or written.
+    if (ResolveFile(source->text()) != from || ResolveFile(target->text()) != to) {
+        startFile(resume);
+        return;
+    }
 
     // Only now, with every check passed and every question answered, is the target touched: a
     // new job's target is made empty; a resume goes on from where its target really ends when
@@ -366,8 +374,8 @@ LoopEnd copyBlocks(JobSteps& steps, TCopyJob& job, os::File& source, os::File& t
 
 } // namespace
 
-bool CopyJobs::finishCopy(LoopEnd& end, std::unique_ptr<os::File>& source, os::File& target, std::uint64_t position,
-                          bool filled) {
+bool CopyJobs::finishCopy(LoopEnd& end, std::unique_ptr<os::File>& source, os::File& target,
+                          std::uint64_t position, bool filled, const Anchor& medium) {
     compared_.reset();
     // A source that shrank ends its copy where it ended: a longer target keeps no tail of bytes
     // that are no part of it.
@@ -392,6 +400,13 @@ bool CopyJobs::finishCopy(LoopEnd& end, std::unique_ptr<os::File>& source, os::F
         return false;
     }
     if (source->size() != position) {
+        ++keptChanged_;
+        return false;
+    }
+    // The source's name is read again below; once its letter stands for another medium or
+    // folder (a clone put in, a SUBST made anew), it names a file the job never read, whose
+    // equal bytes make it no part of the job.
+    if (!StillThere(medium)) {
         ++keptChanged_;
         return false;
     }
@@ -449,7 +464,7 @@ bool CopyJobs::deleteMovedSource(const std::string& path) {
     return false;
 }
 
-bool CopyJobs::showEnd(const TCopyJob& job) {
+bool CopyJobs::showEnd(const TCopyJob& job, const std::string& endedSource) {
     // The box is read once per job end: read again below, a tick or untick in between would have
     // the medium recorded by both the watcher and the worker, or by neither.
     powerOffAtEnd_ = powerOffTicked();
@@ -463,6 +478,7 @@ bool CopyJobs::showEnd(const TCopyJob& job) {
     vcl::Synchronize([&] {
         stopped = handBack(job);
         EndedJob = job;
+        if (!stopped && !endedSource.empty()) CopyJob.Source = EndedJob.Source = endedSource;
         if (powerOffRoad) window_.watcher->setEnabled(false);
         window_.start->setEnabled(true);
         window_.pause->setEnabled(false);
@@ -527,7 +543,7 @@ void KopirovanieEex::Execute() {
         }
         bool filled = false;
         end = copyBlocks(steps, job_, *source, *target, position, size, filled, medium_);
-        whole = jobs_.finishCopy(end, source, *target, position, filled);
+        whole = jobs_.finishCopy(end, source, *target, position, filled, medium_);
     } catch (const os::InOutError& error) {
         // What was written stays; the window stays running, so stop stores the job for a resume.
         jobs_.reportFailure(job_, lang::JobCannotGoOn, error.what());
@@ -622,6 +638,10 @@ void CopyJobs::startMedium() {
         vcl::MessageDlg(LangTexts[lang::TargetOnSourceMedium], vcl::mtInformation, {vcl::mbOK});
         return;
     }
+    // What the folder stands for now, as checked here and probed below: the question on its
+    // medium waits for the user, and a letter that means another place by the time the job runs
+    // (a SUBST made anew, the medium pulled or changed) ends the job before its first file.
+    const Anchor folderAnchor = AnchorOf(target);
     // A mask is a file pattern: a folder part would list files under a folder other than the
     // one they are written below.
     const std::string mask = window_.filter->mask();
@@ -677,11 +697,11 @@ void CopyJobs::startMedium() {
         vcl::MessageDlg(LangTexts[lang::NoFilesFound], vcl::mtInformation, {vcl::mbOK});
         return;
     }
-    // What the folder and the source's root stand for now: a letter that means another place
-    // later (a SUBST made, the medium pulled or changed) ends the job before its next file.
-    Anchor folderAnchor = AnchorOf(target), sourceRoot = AnchorOf(AddBackslash(root));
+    // What the source's root stands for now: a letter that means another place later (a SUBST
+    // made, the medium pulled or changed) ends the job before its next file.
+    Anchor sourceRoot = AnchorOf(AddBackslash(root));
     enterStartState();
-    startWorker([this, job = CopyJob, target, lines = std::move(lines), folderAnchor = std::move(folderAnchor),
+    startWorker([this, job = CopyJob, target, lines = std::move(lines), folderAnchor,
                  sourceRoot = std::move(sourceRoot)] {
         MediumEx(*this, job, target, lines, folderAnchor, sourceRoot).Execute();
     });
@@ -734,7 +754,7 @@ void MediumEx::Execute() {
             auto target = files.create(targetPath);
             bool filled = false;
             end = copyBlocks(steps, job_, *source, *target, position, size, filled, sourceRoot_);
-            whole = jobs_.finishCopy(end, source, *target, position, filled);
+            whole = jobs_.finishCopy(end, source, *target, position, filled, sourceRoot_);
         } catch (const os::InOutError& error) {
             jobs_.reportFailure(job_, lang::MediumCopyCannotGoOn, error.what());
             return;

@@ -66,9 +66,10 @@ class CopyJobs {
     // holds no filler and the file under the source's name, read again, holds exactly what the
     // copy holds.
     // The source's handle is closed before the compare, which holds the file shared with no one,
-    // so that nothing writes into it while it is compared.
+    // so that nothing writes into it while it is compared. `medium` is the source's drive root
+    // (or share) as the start found it: once it stands for another place, the source stays.
     bool finishCopy(LoopEnd& end, std::unique_ptr<os::File>& source, os::File& target, std::uint64_t position,
-                    bool filled);
+                    bool filled, const Anchor& medium);
     // The move option's deletion of a source that finishCopy found copied whole: only while the
     // name still stands for the file that was compared. False when it was kept.
     bool deleteMovedSource(const std::string& path);
@@ -84,8 +85,9 @@ class CopyJobs {
     // First the medium of a job that met unreadable blocks is noted for the watcher's offer and
     // the sources Move kept are said (awaited). True when a stop pressed while the worker was
     // still in its step stored the job at the hand-back: the job is no longer done, and Move
-    // deletes nothing.
-    bool showEnd(const TCopyJob& job);
+    // deletes nothing. `endedSource`, when given, is how the end names the job's source (an
+    // imaged drive by its letter alone) once it was not stored so: a stored job keeps its sides.
+    bool showEnd(const TCopyJob& job, const std::string& endedSource = {});
     // The last of the end, after showEnd: with the power-off box as showEnd read it ticked,
     // the marker's medium recorded (on the main thread) and the computer powered off.
     void powerOffOption(const TCopyJob& job);

@@ -212,8 +212,11 @@ bool ImageJobs::startDriveToImage(bool resume) {
         inform(lang::NoImageFileNamed);
         return false;
     }
-    const std::string file = ResolveFile(w.target->text()).path;
+    const FileSide imageSide = ResolveFile(w.target->text());
+    const std::string file = imageSide.path;
     if (!checkImageFile(drive, file)) return false;
+    // The medium the checks and questions below are about, and the one the worker images.
+    const MediumInDrive medium = MediumInDrive::of(drive);
     // The image's drive; a network path has none, and so no free space.
     const char imageDrive = LetterOf(file) ? LetterOf(file) : file[0];
 
@@ -253,12 +256,15 @@ bool ImageJobs::startDriveToImage(bool resume) {
 
     auto& files = os::get<os::Files>();
     // Where a resume goes on: an image file shorter now than the point stored is gone on from
-    // where it really ends, at a whole step, so that no hole of zeros is left in it.
+    // where it really ends, at a whole step, so that no hole of zeros is left in it. A point at or
+    // past the size (a stop during the last step) is measured against the size, so that an
+    // image shorter than that is never called done.
     std::uint32_t from = CopyJob.Position;
-    if (resume && CopyJob.Position < CopyJob.Size && chosen.BytesPerSector != 0) {
+    if (resume && chosen.BytesPerSector != 0) {
         const std::uint64_t held =
             files.fileExists(file) ? files.open(file, os::Access::Read)->size() / chosen.BytesPerSector : 0;
-        if (held < from) from = static_cast<std::uint32_t>(held / ImageStep * ImageStep);
+        if (held < std::min(CopyJob.Position, CopyJob.Size))
+            from = static_cast<std::uint32_t>(held / ImageStep * ImageStep);
     }
     // A resume that would put this medium's sectors after those the image holds already asks
     // first when the image does not begin as this medium does: it may be another medium.
@@ -271,6 +277,10 @@ bool ImageJobs::startDriveToImage(bool resume) {
 
     if (!confirmMediumToWrite(PassThroughScratch(imageDrive, true))) return false;
     if (files.fileExists(file) && !confirmed(lang::ImageExists)) return false;
+    // The questions waited for the user: a medium changed in the drive meanwhile, or an image
+    // name that stands for another file now, is not what the answers were about. The start
+    // checks and asks anew about what is there now.
+    if (!medium.stillIn() || ResolveFile(w.target->text()) != imageSide) return start(resume);
     if (!resume) {
         try {
             files.create(file);
@@ -285,9 +295,8 @@ bool ImageJobs::startDriveToImage(bool resume) {
     CopyJob.Source = DriveSide(drive);
     CopyJob.Target = file;
     jobs_.enterStartState();
-    jobs_.startWorker([this, job = CopyJob, drive, file, medium = MediumInDrive::of(drive)] {
-        ImageEx(jobs_, job, drive, file, medium).Execute();
-    });
+    jobs_.startWorker(
+        [this, job = CopyJob, drive, file, medium] { ImageEx(jobs_, job, drive, file, medium).Execute(); });
     return true;
 }
 
@@ -295,12 +304,15 @@ bool ImageJobs::startImageToDrive(bool resume) {
     const JobWindow& w = jobs_.window();
     auto& files = os::get<os::Files>();
     const char drive = upperChar(w.drive->drive());
-    const std::string file = ResolveFile(w.target->text()).path;
+    const FileSide imageSide = ResolveFile(w.target->text());
+    const std::string file = imageSide.path;
     if (!files.fileExists(file)) {
         inform(lang::ImageMissing);
         return false;
     }
     if (!checkImageFile(drive, file)) return false;
+    // The medium the questions below name, and the only one the worker may write.
+    const MediumInDrive medium = MediumInDrive::of(drive);
     const char imageDrive = LetterOf(file) ? LetterOf(file) : file[0];
     app::resetEX(file);
     std::uint64_t imageBytes;
@@ -338,13 +350,15 @@ bool ImageJobs::startImageToDrive(bool resume) {
                         vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) != vcl::mrYes)
         return false;
     if (!confirmMediumToWrite(drive)) return false;
+    // The answers were about the medium and the image named while they were asked: another
+    // medium put in meanwhile, or another file under the image's name, is asked about anew.
+    if (!medium.stillIn() || ResolveFile(w.target->text()) != imageSide) return start(resume);
     if (!resume) CopyJob.Position = 0;
     CopyJob.Target = DriveSide(drive);
     CopyJob.Source = file;
     jobs_.enterStartState();
-    jobs_.startWorker([this, job = CopyJob, drive, file, medium = MediumInDrive::of(drive)] {
-        ImageRaw(jobs_, job, drive, file, medium).Execute();
-    });
+    jobs_.startWorker(
+        [this, job = CopyJob, drive, file, medium] { ImageRaw(jobs_, job, drive, file, medium).Execute(); });
     return true;
 }
 
@@ -452,9 +466,9 @@ void ImageEx::Execute() {
         return;
     }
     // The summary and the offer name the drive by its letter alone; a stopped job keeps its
-    // drive side's two-letter form, since it is stored.
-    if (end == LoopEnd::Complete && MarkerSet()) job_.Source = std::string(1, letter_);
-    jobs_.showEnd(job_);
+    // drive side's two-letter form, since it is stored, also by a stop that came after the last
+    // step, while the end waited for the main thread.
+    jobs_.showEnd(job_, end == LoopEnd::Complete && MarkerSet() ? std::string(1, letter_) : std::string());
     jobs_.powerOffOption(job_);
 }
 
@@ -467,6 +481,7 @@ void ImageRaw::Execute() {
     // Where the job had to end short: the sector from which the drive refused the writes, or the
     // first sector that the image, shorter now than when the job began, no longer held.
     std::optional<std::uint32_t> refusedAt, shrankAt;
+    // Whether this run has written a sector onto the medium yet.
     LoopEnd end = LoopEnd::Complete;
     try {
         auto image = files.open(file_, os::Access::Read);

@@ -17,6 +17,8 @@ struct FileSide {
     std::string path;               // the full path by the system's rules
     std::uint32_t volumeSerial = 0; // the volume that holds it (its nearest existing folder); 0 unknown
     std::optional<os::FileIdentity> identity; // where the file exists
+
+    bool operator==(const FileSide&) const = default;
 };
 
 // The file a typed name stands for now.

@@ -283,10 +283,12 @@ void TForm1::SpeedButton10Click(vcl::TObject*) {
         process.exitNow(0);
         return;
     }
-    press(SpeedButton14); // holds the running job while the question is open
-    if (vcl::MessageDlg(LangTexts[lang::QuitWhileJobRuns], vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) !=
-        vcl::mrYes) {
-        press(SpeedButton14);
+    // A running job is held while the question is open; one the user paused stays paused (its
+    // medium may be out of the drive just then), also after No.
+    const bool hold = !copyJobs_->flags().paused();
+    if (hold) press(SpeedButton14);
+    if (vcl::MessageDlg(LangTexts[lang::QuitWhileJobRuns], vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) != vcl::mrYes) {
+        if (hold) press(SpeedButton14);
         return;
     }
     // A failing stop (the job list cannot be written) raises here: the error box reports it and

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 using namespace pages_test;
 using jobs_test::GatedFiles;
@@ -31,6 +34,10 @@ class Hunt : public JobImageFixture {
         for (std::size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = static_cast<std::byte>(1 + i % 251);
         volumes.drive('E').setBytes(0, bytes);
+    }
+    void TearDown() override {
+        backend.onMessageBox = nullptr;
+        JobImageFixture::TearDown();
     }
 };
 
@@ -194,7 +201,7 @@ TEST_F(Hunt, AnImageJobStopsWhenTheMediumInItsDriveIsPulledOrChanged) {
         const char* name;
         bool toDrive;
         std::function<void(os::fake::FakeDrive&)> change;
-        std::uint32_t heldAt = 64; // the sector at whose read the job is held while the medium changes
+        std::uint32_t at = 64; // the sector of the step at which the medium is changed
     } cases[] = {
         {"imaging, another medium put in", false,
          [](os::fake::FakeDrive& e) {
@@ -227,9 +234,9 @@ TEST_F(Hunt, AnImageJobStopsWhenTheMediumInItsDriveIsPulledOrChanged) {
         files.addFile(JobPath, "");
         files.deleteFile(ImagePath);
         if (c.toDrive) files.addFile(ImagePath, image);
-        ReadGate gate(c.heldAt * SectorBytes);
+        ReadGate gate(std::uint64_t{c.at} * SectorBytes);
         GatedVolumes gatedDrive(volumes, gate);
-        GatedFiles gatedImage(files, ImagePath, c.heldAt * SectorBytes);
+        GatedFiles gatedImage(files, ImagePath, std::uint64_t{c.at} * SectorBytes);
         os::Scoped<os::RawVolumes> drives(gatedDrive);
         os::Scoped<os::Files> scoped(gatedImage);
         if (c.toDrive)
@@ -256,7 +263,7 @@ TEST_F(Hunt, AnImageJobStopsWhenTheMediumInItsDriveIsPulledOrChanged) {
         ASSERT_TRUE(form->SpeedButton15->handleClick());
         finish();
         ASSERT_EQ(storedJobs().size(), 1u);
-        EXPECT_EQ(storedJobs()[0].Position, c.heldAt);
+        EXPECT_EQ(storedJobs()[0].Position, c.at);
     }
 }
 
@@ -445,4 +452,254 @@ TEST_F(Hunt, AStopOnAFullDiskAfterUnreadableBlocksIsSaidAndNotLost) {
     ASSERT_NE(said, shown.end()) << ::testing::PrintToString(shown);
     EXPECT_NE(said->find("databaza.qrv"), std::string::npos);
     EXPECT_TRUE(form->SpeedButton4->enabled()) << "the menu stays locked";
+}
+
+// A Move deletes only the source the job began with. A letter given to another medium or folder
+// during the copy (a clone of the medium put in, a SUBST made anew over a folder that holds the
+// same bytes) makes the source's name stand for another file: that file is no part of the job
+// and stays, as does the source, which is now elsewhere.
+TEST_F(Hunt, AMoveDeletesNoFileThatTheSourcesLetterNamesOnlySinceTheCopyBegan) {
+    app::LangTexts[lang::MoveKeptSources] = "294 %1 %2";
+    const std::size_t block = app::ReadBuffer.size();
+    const std::string data = patterned(3 * block, 61);
+    struct Case {
+        const char* name;
+        std::function<void(os::fake::FakeFiles&)> before, change;
+        std::vector<std::string> kept; // the source as the job began and what its name stands for now
+    } cases[] = {
+        {"a clone of the medium put in under the letter",
+         [&](os::fake::FakeFiles& f) { f.addFile("E:\\src.bin", data).setVolumeSerial('E', 0x5678); },
+         [](os::fake::FakeFiles& f) { f.setVolumeSerial('E', 0x7777); },
+         {"E:\\src.bin"}},
+        {"the SUBST letter made anew over another folder with the same bytes",
+         [&](os::fake::FakeFiles& f) {
+             f.addFile("C:\\work\\src.bin", data)
+                 .addFile("C:\\backup\\src.bin", data)
+                 .mapLetter('E', "C:\\work");
+         },
+         [](os::fake::FakeFiles& f) { f.mapLetter('E', "C:\\backup"); },
+         {"C:\\work\\src.bin", "C:\\backup\\src.bin"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before(files);
+        GatedFiles hooked(files, "E:\\src.bin", 2 * block);
+        {
+            os::Scoped<os::Files> scoped(hooked);
+            copyPage("E:\\src.bin", "C:\\out\\dst.bin", true);
+            backend.clearRecords();
+            ASSERT_TRUE(form->SpeedButton13->handleClick());
+            ASSERT_TRUE(hooked.gate.reached());
+            c.change(files);
+            hooked.gate.release();
+            finish();
+        }
+        EXPECT_TRUE(files.contents("C:\\out\\dst.bin") == data);
+        for (const auto& path : c.kept)
+            EXPECT_TRUE(files.has(path) && files.contents(path) == data) << path << " was deleted";
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{"294 0 1"});
+        form->CheckBox1->setChecked(false);
+        files.deleteFile("C:\\out\\dst.bin");
+        for (const auto& path : c.kept)
+            files.deleteFile(path);
+    }
+}
+
+// A stored imaging job whose point lies at or past its size (a stop during the last step) but
+// whose image file is now shorter is gone on from where the image really ends: it is never
+// called done with sectors missing.
+TEST_F(Hunt, AnImageResumedAtItsEndIntoAShorterImageIsNotDone) {
+    files.addFile(ImagePath, driveBytes(driveE(), 0, 10 * SectorBytes));
+    files.addFile(JobPath, recordsFile(std::vector{fileJob("EE", ImagePath, 128, 100)}));
+    open(form->SpeedButton4);
+    backend.answerMessages({vcl::mrYes}); // the image exists: go on into it
+    ASSERT_TRUE(form->SpeedButton20->handleClick());
+    finish();
+    const std::string image = files.contents(ImagePath);
+    EXPECT_EQ(image.size(), 100 * SectorBytes);
+    EXPECT_TRUE(image == driveBytes(driveE(), 0, 100 * SectorBytes))
+        << "the image holds sectors that were never read";
+}
+
+// The start's questions wait for the user, who may meanwhile give a letter another meaning. A
+// target that, by the answer, names the source itself (its SUBST letter made anew over the
+// source's medium) is refused as the same file: the answer was about another file, and the source
+// is neither emptied by a new job nor written over by a resumed one.
+TEST_F(Hunt, ATargetThatNamesTheSourceOnlyByTheAnswerToAQuestionIsRefused) {
+    const std::string data = patterned(4096, 71);
+    for (const bool resume : {false, true}) {
+        SCOPED_TRACE(resume ? "a resumed job" : "a new job");
+        files.addFile("E:\\a.bin", data)
+            .addFile("C:\\other\\a.bin", patterned(resume ? 512 + 2048 : 100, 72));
+        files.mapLetter('F', "C:\\other");
+        volumes.addDrive('F').setSpaceInBytes(1 << 30, 1 << 30);
+        files.addFile(JobPath, recordsFile(std::vector{fileJob("E:\\a.bin", "F:\\a.bin", 512, 4096)}));
+        bool remapped = false;
+        backend.onMessageBox = [&](const std::string& text) {
+            if (remapped || text != langText(lang::TargetExists)) return;
+            remapped = true;
+            files.mapLetter('F', "E:\\");
+        };
+        backend.clearRecords();
+        backend.answerMessages({vcl::mrYes, vcl::mrYes, vcl::mrYes});
+        if (resume) {
+            open(form->SpeedButton4);
+            ASSERT_TRUE(form->SpeedButton20->handleClick());
+        } else {
+            copyPage("E:\\a.bin", "F:\\a.bin", false);
+            ASSERT_TRUE(form->SpeedButton13->handleClick());
+        }
+        finish();
+        backend.onMessageBox = nullptr;
+        ASSERT_TRUE(remapped) << "the start asked whether to go on into the target";
+        EXPECT_TRUE(files.contents("E:\\a.bin") == data) << "the source was written";
+        const auto shown = messageTexts();
+        EXPECT_NE(std::find(shown.begin(), shown.end(), langText(lang::SameSourceAndTarget)),
+                  shown.end())
+            << ::testing::PrintToString(shown);
+        EXPECT_FALSE(form->SpeedButton14->enabled()) << "a job runs";
+        EXPECT_EQ(storedJobs().size(), 1u) << "the refused resume is still listed";
+        files.deleteFile("C:\\other\\a.bin");
+    }
+}
+
+// A resumed image job asks about the medium in its drive, and waits for the answer: a medium
+// changed meanwhile is not the one the answer was about. Its sectors are neither appended to an
+// image of another medium nor written over: the start asks again, naming the medium in the drive
+// now, and No leaves the drive, the image and the job as they were.
+TEST_F(Hunt, AMediumChangedWhileAnImageResumeAsksIsAskedAboutAgain) {
+    app::LangTexts[lang::AskWriteOntoMedium] = "283 %1|%2|%3|%4";
+    app::LangTexts[lang::AskImageOtherMedium] = "297 %1|%2|%3|%4";
+    struct Case {
+        const char* name;
+        bool toDrive;
+        int askedFirst; // the box at which the medium is changed
+        std::string askedAgain;
+    } cases[] = {
+        {"imaging, changed at the question on the existing image", false, lang::ImageExists,
+         "297 E:|OTHER|100|32"},
+        {"writing back, changed at the question on the medium", true, lang::AskWriteOntoMedium,
+         "283 E:|OTHER|100|32"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        volumes.addDrive('E').setIdentity(0x5678, "DATA", "FAT32").setGeometry(SectorBytes, 4, 25, 0);
+        volumes.drive('E').setSpaceInBytes(1 << 30, 1 << 30);
+        volumes.drive('E').setBytes(0, std::vector<std::byte>(100 * SectorBytes, std::byte{0x11}));
+        const std::string image =
+            c.toDrive ? patterned(100 * SectorBytes, 73) : driveBytes(driveE(), 0, 32 * SectorBytes);
+        files.addFile(ImagePath, image);
+        const auto job = c.toDrive ? fileJob(ImagePath, "EE", 32, 100) : fileJob("EE", ImagePath, 32, 100);
+        files.addFile(JobPath, recordsFile(std::vector{job}));
+        const std::string firstBox =
+            c.askedFirst == lang::ImageExists ? langText(c.askedFirst) : "283 E:|DATA|100|32";
+        bool changed = false;
+        backend.onMessageBox = [&](const std::string& text) {
+            if (changed || text != firstBox) return;
+            changed = true;
+            driveE().setIdentity(0x9999, "OTHER", "FAT32");
+            driveE().setBytes(0, std::vector<std::byte>(100 * SectorBytes, std::byte{0x33}));
+        };
+        open(form->SpeedButton4);
+        backend.clearRecords();
+        backend.answerMessages({vcl::mrYes, vcl::mrNo}); // go on; No to the medium put in
+        ASSERT_TRUE(form->SpeedButton20->handleClick());
+        finish();
+        backend.onMessageBox = nullptr;
+        const auto shown = messageTexts();
+        ASSERT_TRUE(changed) << ::testing::PrintToString(shown);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), c.askedAgain), shown.end())
+            << ::testing::PrintToString(shown);
+        EXPECT_TRUE(driveBytes(driveE(), 0, 100 * SectorBytes) == std::string(100 * SectorBytes, '\x33'))
+            << "the medium put in was written";
+        EXPECT_TRUE(files.contents(ImagePath) == image) << "the image took sectors of another medium";
+        EXPECT_EQ(storedJobs(), std::vector{job});
+    }
+}
+
+// A stop pressed once an image's steps are all done, while the worker waits for the main thread
+// to begin its end, stores the job at the hand-back: as a drive job ("EE"), also when unreadable
+// sectors were met, never with the one letter that the summary and the offer name the drive by,
+// which the job list would read as a file in the current folder.
+TEST_F(Hunt, AnImageStoppedAtItsHandBackIsStoredAsADriveJob) {
+    driveE().markUnreadable(10 * SectorBytes, 1);
+    ReadGate gate(96 * SectorBytes); // the last step of 100 sectors begins at sector 96
+    GatedVolumes gated(volumes, gate);
+    os::Scoped<os::RawVolumes> slot(gated);
+    imagePage();
+    ASSERT_TRUE(form->SpeedButton13->handleClick());
+    ASSERT_TRUE(gate.reached());
+    vcl::runPostedCalls();
+    gate.release();
+    // The last step's gauge, then the end's first call, which waits for the main thread.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (vcl::postedCalls() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(vcl::postedCalls(), 2u);
+    ASSERT_TRUE(form->SpeedButton15->handleClick());
+    finish();
+    const auto jobs = storedJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].Source, "EE");
+    EXPECT_EQ(jobs[0].Target, ImagePath);
+}
+
+// The close icon holds a running job while it asks whether to end the program. A job the user
+// paused stays paused while the question is open (its medium may be out of its drive just
+// then), and is still paused after No.
+TEST_F(Hunt, TheCloseIconLeavesAPausedJobPausedWhileItAsks) {
+    files.addFile("C:\\data\\src.bin", patterned(20 * 512, 81));
+    copyPage("C:\\data\\src.bin", "C:\\out\\dst.bin", false);
+    form->SpeedButton14->setEnabled(true);
+    ASSERT_TRUE(form->SpeedButton14->handleClick()); // the job begins paused
+    ASSERT_TRUE(form->SpeedButton13->handleClick());
+    ASSERT_EQ(form->SpeedButton14->caption(), langText(lang::Continue));
+    std::optional<std::string> captionAsked;
+    backend.onMessageBox = [&](const std::string&) { captionAsked = form->SpeedButton14->caption(); };
+    bool ended = false;
+    process.onExit = [&](int) { ended = true; };
+    backend.answerMessages({vcl::mrNo});
+    ASSERT_TRUE(form->Image2->handleClick());
+    process.onExit = nullptr;
+    backend.onMessageBox = nullptr;
+    ASSERT_FALSE(ended);
+    ASSERT_TRUE(captionAsked.has_value()) << "the close icon asked nothing";
+    EXPECT_EQ(*captionAsked, langText(lang::Continue))
+        << "the paused job ran while the question was open";
+    EXPECT_EQ(form->SpeedButton14->caption(), langText(lang::Continue)) << "the job runs after No";
+    EXPECT_FALSE(files.has("C:\\out\\dst.bin") && files.contents("C:\\out\\dst.bin").size() > 0)
+        << "the paused job copied";
+    ASSERT_TRUE(form->SpeedButton15->handleClick());
+    finish();
+}
+
+// The whole-medium start checks and probes its target folder, then asks about its medium when
+// the damaged-media list names it, and waits for the answer. A folder whose letter stands for
+// another one by then (a SUBST made anew) was neither checked nor probed, nor asked about: no
+// file is written there, and the job ends saying that the folder's name stands elsewhere now.
+TEST_F(Hunt, AWholeMediumFolderMovedWhileTheStartAsksIsNotWritten) {
+    app::LangTexts[lang::TargetFolderMoved] = "292 %1";
+    files.addFile("E:\\e1.bin", patterned(3000, 85));
+    files.addFolder("C:\\one\\out").addFile("C:\\two\\out\\e1.bin", "the only copy of something");
+    files.mapLetter('F', "C:\\one");
+    volumes.addDrive('F').setIdentity(0x4321, "USB", "FAT32").setSpaceInBytes(1 << 30, 1 << 30);
+    files.addFile(DrivePath,
+                  recordsFile(std::vector<engines::TDriveRecord>{{std::to_string(0x4321), "USB", ""}}));
+    bool moved = false;
+    backend.onMessageBox = [&](const std::string& text) {
+        if (moved || text != langText(lang::TargetMediumListed)) return;
+        moved = true;
+        files.mapLetter('F', "C:\\two");
+    };
+    wholeMediumPage("F:\\out\\", false);
+    backend.clearRecords();
+    backend.answerMessages({vcl::mrYes});
+    ASSERT_TRUE(form->SpeedButton13->handleClick());
+    finish();
+    backend.onMessageBox = nullptr;
+    const auto shown = messageTexts();
+    ASSERT_TRUE(moved) << ::testing::PrintToString(shown);
+    EXPECT_TRUE(files.contents("C:\\two\\out\\e1.bin") == "the only copy of something")
+        << "the other folder was written";
+    EXPECT_EQ(shown.back(), langText(lang::MediumCopyCannotGoOn) + "\r\r292 F:\\out\\");
 }

@@ -130,9 +130,12 @@ struct JobModel {
     // Resumed past the end of its source (a medium or an image that holds less than the point).
     bool pastEnd = false;
     // The medium its target lies on was taken out while it ran: a copy finished before that
-    // left with the medium.
+    // left with the medium, which is the one of `targetMedium` (another one may be put in since).
     bool targetPulled = false;
-    int targetPulledMedium = -1; // which medium it left with
+    int targetMedium = -1;
+    // File jobs and write-backs that ended by themselves: the serial of the medium their source
+    // lay on as they ended, the one the end offers; another medium may be put in after the end.
+    std::optional<std::uint32_t> endedSerial;
 };
 
 // A whole-medium job's target of a listed file: its folder joined with the file's path below
@@ -541,6 +544,8 @@ class World : public shell_test::ShellFixture {
             const JobModel& job = *current_;
             if (job.pulled)
                 source = job.pulledSerial;
+            else if (job.endedSerial)
+                source = *job.endedSerial;
             else if (job.kind == JobKind::File || job.kind == JobKind::ToDrive)
                 source = serialOfKey(job.source.key);
             else
@@ -962,7 +967,7 @@ class World : public shell_test::ShellFixture {
                 current_->kind == JobKind::Medium ? current_->folder : current_->target.key;
             if (!current_->target.drive && target.compare(0, 3, root) == 0) {
                 current_->targetPulled = true;
-                current_->targetPulledMedium = m;
+                current_->targetMedium = m;
             }
         }
         mediumIn_[letter] = -1;
@@ -1116,10 +1121,10 @@ class World : public shell_test::ShellFixture {
     void checkComplete(const JobModel& job, const std::map<std::string, std::string>& before) {
         auto compare = [&](const std::string& what, const std::string& want,
                            const std::optional<std::string>& got) {
-            // Until the medium it left with is back under its letter (none, or another one is
-            // in), the target is not there to be read.
-            if (!got && job.targetPulled && LetterOf(what) != 0 && mediumIn_[LetterOf(what)] != job.targetPulledMedium)
-                return;
+            if (!got && job.targetPulled && LetterOf(what) != 0) {
+                const auto in = mediumIn_.find(LetterOf(what));
+                if (in == mediumIn_.end() || in->second != job.targetMedium) return;
+            }
             if (!got)
                 throw Failure("the job ended as complete, but its target " + Quoted(what) +
                               " does not exist");
@@ -1191,6 +1196,8 @@ class World : public shell_test::ShellFixture {
                 "the job was resumed past the end of its source, which holds less than the point it "
                 "stood at, and ended as finished");
         log_ += "\n      the job ended by itself: its target is checked";
+        if (current_->kind == JobKind::File || current_->kind == JobKind::ToDrive)
+            current_->endedSerial = serialOfKey(current_->source.key);
         checkComplete(*current_, before);
     }
 

@@ -280,9 +280,11 @@ TEST_F(ImageFixture, AResumeWritesOnFromTheStoredPositionAndKeepsWhatIsBefore) {
     EXPECT_EQ(engines::CopyJob.Position, 128u);
 }
 
+// The image holds the medium's 100 sectors: one shorter is gone on from where it ends.
 TEST_F(ImageFixture, AResumeAtOrPastTheSizeReadsNothingAndEndsAtOnce) {
+    const std::string whole(100 * SectorBytes, 'x');
     for (std::uint32_t position : {100u, 128u, 4096u}) {
-        files.addFile(ImagePath, "as it was");
+        files.addFile(ImagePath, whole);
         imagePage();
         engines::CopyJob.Source = "EE";
         engines::CopyJob.Target = ImagePath;
@@ -293,9 +295,8 @@ TEST_F(ImageFixture, AResumeAtOrPastTheSizeReadsNothingAndEndsAtOnce) {
         const auto logBefore = volumes.log().size();
         form->Imagg(form->SpeedButton5);
         finish();
-        EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::ImageExists)})
-            << "the resume started";
-        EXPECT_EQ(files.contents(ImagePath), "as it was");
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{langText(lang::ImageExists)}) << "the resume started";
+        EXPECT_TRUE(files.contents(ImagePath) == whole);
         for (std::size_t i = logBefore; i < volumes.log().size(); ++i)
             EXPECT_NE(volumes.log()[i].rfind("read", 0), 0u) << volumes.log()[i];
         EXPECT_TRUE(form->SpeedButton13->enabled());
