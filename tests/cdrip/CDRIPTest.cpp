@@ -1,8 +1,8 @@
 // The ripper component over a scripted CDRip.dll and a recording encoder: creation, the table
 // of contents, drive switching, parameters, and the rip with its chunks, files and logs.
 #include "audio/CDRIP.h"
-#include "os/fake/Files.h"
 #include "os/Seam.h"
+#include "os/fake/FakeFiles.h"
 #include "tests/cdrip/InProcessCDRip.h"
 #include "tests/cdrip/SimulatedDrive.h"
 

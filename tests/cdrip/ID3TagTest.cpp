@@ -1,7 +1,7 @@
 // The ID3v1.1 block of a track's tag record and its append to the MP3 file.
 #include "audio/ID3Tag.h"
-#include "os/fake/Files.h"
 #include "os/Seam.h"
+#include "os/fake/FakeFiles.h"
 
 #include <gtest/gtest.h>
 

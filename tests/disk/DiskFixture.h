@@ -4,8 +4,10 @@
 
 #include "disk/RawDiskAccess.h"
 #include "os/Seam.h"
-#include "os/fake/FakeDrives.h"
+#include "os/fake/FakeDriveSet.h"
+#include "os/fake/FakeRawVolumes.h"
 #include "os/fake/FakeVersion.h"
+#include "os/fake/FakeVolumes.h"
 #include "os/fake/FakeVwin32.h"
 
 #include <gtest/gtest.h>
@@ -27,13 +29,15 @@ class DiskFixture : public ::testing::Test {
     }
 
     os::fake::FakeVersion version;
-    os::fake::FakeDrives drives;
+    os::fake::FakeDriveSet drives;
     os::fake::FakeVwin32 device;
 
   private:
     os::Scoped<os::Version> versionSlot{version};
-    os::Scoped<os::Volumes> volumesSlot{drives};
-    os::Scoped<os::RawVolumes> rawSlot{drives};
+    os::fake::FakeVolumes volumes{drives};
+    os::fake::FakeRawVolumes rawVolumes{drives};
+    os::Scoped<os::Volumes> volumesSlot{volumes};
+    os::Scoped<os::RawVolumes> rawSlot{rawVolumes};
     os::Scoped<os::Vwin32> deviceSlot{device};
 };
 

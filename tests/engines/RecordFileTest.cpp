@@ -3,7 +3,7 @@
 #include "engines/CopyJob.h"
 #include "engines/DriveRecord.h"
 #include "os/Seam.h"
-#include "os/fake/Files.h"
+#include "os/fake/FakeFiles.h"
 
 #include <gtest/gtest.h>
 

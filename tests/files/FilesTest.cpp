@@ -5,7 +5,7 @@
 
 #include "os/Files.h"
 #include "os/Seam.h"
-#include "os/fake/Files.h"
+#include "os/fake/FakeFiles.h"
 
 namespace {
 

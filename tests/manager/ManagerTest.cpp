@@ -3,12 +3,13 @@
 #include "manager/ManagerMain.h"
 
 #include "os/Seam.h"
-#include "os/fake/FakeInternet.h"
+#include "os/fake/FakeFiles.h"
 #include "os/fake/FakeMessages.h"
 #include "os/fake/FakeProcess.h"
 #include "os/fake/FakeRegistry.h"
+#include "os/fake/FakeSecurity.h"
+#include "os/fake/FakeTray.h"
 #include "os/fake/FakeVersion.h"
-#include "os/fake/Files.h"
 #include "vcl/headless/Headless.h"
 
 #include <gtest/gtest.h>

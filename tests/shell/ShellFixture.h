@@ -7,14 +7,22 @@
 #include "os/Drives.h"
 #include "os/Messages.h"
 #include "os/Seam.h"
-#include "os/fake/FakeDrives.h"
-#include "os/fake/FakePower.h"
+#include "os/fake/FakeClock.h"
+#include "os/fake/FakeCommandLine.h"
+#include "os/fake/FakeDriveSet.h"
+#include "os/fake/FakeFileNames.h"
+#include "os/fake/FakeFiles.h"
 #include "os/fake/FakeInternet.h"
+#include "os/fake/FakePower.h"
 #include "os/fake/FakeProcess.h"
-#include "os/fake/FakeRegistry.h"
 #include "os/fake/FakeRandom.h"
+#include "os/fake/FakeRawVolumes.h"
+#include "os/fake/FakeRegistry.h"
+#include "os/fake/FakeSecurity.h"
+#include "os/fake/FakeShell.h"
+#include "os/fake/FakeSignature.h"
 #include "os/fake/FakeVersion.h"
-#include "os/fake/Files.h"
+#include "os/fake/FakeVolumes.h"
 #include "shell/Form1.h"
 #include "shell/Globals.h"
 #include "vcl/headless/Headless.h"
@@ -161,7 +169,7 @@ class ShellFixture : public ::testing::Test {
     os::fake::FakeProcess process;
     os::fake::FakeSecurity security;
     os::fake::FakeShell shell;
-    os::fake::FakeDrives volumes;
+    os::fake::FakeDriveSet volumes;
     DriveTypes drives;
     RecordingMessages messages;
     os::fake::FakePower power;
@@ -171,14 +179,17 @@ class ShellFixture : public ::testing::Test {
     os::fake::FakeSignature signatures;
     os::fake::FakeCommandLine commandLine;
     os::fake::FakeRandom random;
+    os::fake::FakeFileNames fileNames{files};
+    os::fake::FakeVolumes volumeQueries{volumes};
+    os::fake::FakeRawVolumes rawVolumes{volumes};
     os::Scoped<os::Files> f_{files};
-    os::Scoped<os::FileNames> fn_{files};
+    os::Scoped<os::FileNames> fn_{fileNames};
     os::Scoped<os::Version> v_{version};
     os::Scoped<os::Process> p_{process};
     os::Scoped<os::Security> s_{security};
     os::Scoped<os::Shell> sh_{shell};
-    os::Scoped<os::Volumes> vo_{volumes};
-    os::Scoped<os::RawVolumes> r_{volumes};
+    os::Scoped<os::Volumes> vo_{volumeQueries};
+    os::Scoped<os::RawVolumes> r_{rawVolumes};
     os::Scoped<os::Drives> d_{drives};
     os::Scoped<os::Messages> m_{messages};
     os::Scoped<os::Power> pw_{power};

@@ -1,9 +1,10 @@
 // Drive, filter and directory controls over the fake drives, volumes and files.
-#include "os/Seam.h"
-#include "os/fake/FakeDriveTypes.h"
-#include "os/fake/FakeDrives.h"
-#include "os/fake/Files.h"
 #include "Shown.h"
+#include "os/Seam.h"
+#include "os/fake/FakeDriveSet.h"
+#include "os/fake/FakeDriveTypes.h"
+#include "os/fake/FakeFiles.h"
+#include "os/fake/FakeVolumes.h"
 #include "vcl/headless/Headless.h"
 
 #include <gtest/gtest.h>
@@ -35,10 +36,11 @@ class FileCtrlsTest : public ::testing::Test {
     }
 
     os::fake::FakeDriveTypes types;
-    os::fake::FakeDrives volumes;
+    os::fake::FakeDriveSet volumes;
     os::fake::FakeFiles files;
     os::Scoped<os::Drives> s1{types};
-    os::Scoped<os::Volumes> s2{volumes};
+    os::fake::FakeVolumes volumeQueries{volumes};
+    os::Scoped<os::Volumes> s2{volumeQueries};
     os::Scoped<os::Files> s3{files};
     Session s;
     TForm* form = shown(Application->CreateForm<TForm>("Form1"));

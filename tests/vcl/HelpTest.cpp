@@ -1,6 +1,6 @@
 // The help format and the viewer's way in: whole file, a topic, and the messages for what is missing.
 #include "os/Seam.h"
-#include "os/fake/Files.h"
+#include "os/fake/FakeFiles.h"
 #include "vcl/headless/Headless.h"
 
 #include <gtest/gtest.h>
