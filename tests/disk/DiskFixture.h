@@ -3,12 +3,7 @@
 #pragma once
 
 #include "disk/RawDiskAccess.h"
-#include "os/Seam.h"
-#include "os/fake/FakeDriveSet.h"
-#include "os/fake/FakeRawVolumes.h"
-#include "os/fake/FakeVersion.h"
-#include "os/fake/FakeVolumes.h"
-#include "os/fake/FakeVwin32.h"
+#include "os/fake/FakeSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +23,10 @@ class DiskFixture : public ::testing::Test {
         return version.toString() + "\n" + drives.toString() + "\n" + device.toString();
     }
 
-    os::fake::FakeVersion version;
-    os::fake::FakeDriveSet drives;
-    os::fake::FakeVwin32 device;
-
-  private:
-    os::Scoped<os::Version> versionSlot{version};
-    os::fake::FakeVolumes volumes{drives};
-    os::fake::FakeRawVolumes rawVolumes{drives};
-    os::Scoped<os::Volumes> volumesSlot{volumes};
-    os::Scoped<os::RawVolumes> rawSlot{rawVolumes};
-    os::Scoped<os::Vwin32> deviceSlot{device};
+    os::fake::FakeSystem system;
+    os::fake::FakeVersion& version = system.version;
+    os::fake::FakeDriveSet& drives = system.driveSet;
+    os::fake::FakeVwin32& device = system.vwin32;
 };
 
 inline std::vector<std::byte> bytesOf(std::initializer_list<int> values) {
