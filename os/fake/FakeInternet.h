@@ -1,16 +1,12 @@
-// The Internet, signatures and the notification area in memory: resources by address, written
-// into the installed os::Files when downloaded; signatures a test declares valid; tray icons.
+// The Internet in memory: resources by address, written into the installed os::Files when
+// downloaded.
 #pragma once
 
 #include "os/Internet.h"
-#include "os/Signature.h"
-#include "os/Tray.h"
 
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace os::fake {
@@ -43,35 +39,6 @@ class FakeInternet : public Internet {
     std::map<std::string, std::string> resources_;
     std::vector<std::string> requests_;
     int connectionChecks_ = 0;
-};
-
-class FakeSignature : public Signature {
-  public:
-    // Declares `signature` a valid signature of `data` by `publicKey`; everything else is bad.
-    FakeSignature& trust(const std::string& publicKey, const std::string& data,
-                         const std::string& signature) {
-        valid_.emplace_back(publicKey, data, signature);
-        return *this;
-    }
-    int checks() const { return checks_; }
-
-    bool verify(std::span<const std::byte> data, std::span<const std::byte> signature,
-                std::span<const std::byte> publicKey) override;
-
-  private:
-    std::vector<std::tuple<std::string, std::string, std::string>> valid_;
-    int checks_ = 0;
-};
-
-class FakeTray : public Tray {
-  public:
-    bool refuse = false;
-    // Icons in the notification area now, and every add and remove in order ("add", "remove").
-    std::vector<TrayIcon> icons;
-    std::vector<std::string> calls;
-
-    bool add(const TrayIcon& icon) override;
-    bool remove(const TrayIcon& icon) override;
 };
 
 } // namespace os::fake

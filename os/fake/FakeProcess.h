@@ -1,9 +1,7 @@
-// Stand-ins for the process, the token and the shell's format dialog.
+// A stand-in for the process: the mutexes other processes hold, and how it left.
 #pragma once
 
 #include "os/Process.h"
-#include "os/Security.h"
-#include "os/Shell.h"
 
 #include <functional>
 #include <optional>
@@ -45,34 +43,6 @@ class FakeProcess : public Process {
     std::vector<std::string> created_;
     std::optional<int> exitCode_;
     bool failing_ = false;
-};
-
-class FakeSecurity : public Security {
-  public:
-    // The groups of the caller's token; nothing: no token can be opened.
-    std::optional<std::vector<Sid>> groups = std::vector<Sid>{};
-    int calls = 0;
-    bool tokenHoldsGroup(const Sid& group) override {
-        ++calls;
-        if (!groups) return false;
-        for (const auto& g : *groups)
-            if (g == group) return true;
-        return false;
-    }
-};
-
-class FakeShell : public Shell {
-  public:
-    struct Format {
-        WindowHandle owner;
-        unsigned drive, formatId, options;
-    };
-    std::vector<Format> formats;
-    unsigned long formatDrive(WindowHandle owner, unsigned drive, unsigned formatId,
-                              unsigned options) override {
-        formats.push_back({owner, drive, formatId, options});
-        return 0;
-    }
 };
 
 } // namespace os::fake

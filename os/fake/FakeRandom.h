@@ -1,13 +1,9 @@
-// A stand-in for the system's random generator: a fixed sequence that never repeats a block,
-// and the command line of a test.
+// A stand-in for the system's random generator: a fixed sequence that never repeats a block.
 #pragma once
 
-#include "os/CommandLine.h"
 #include "os/Random.h"
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 namespace os::fake {
 
@@ -30,16 +26,6 @@ class FakeRandom : public SystemRandom {
   private:
     std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
     int calls_ = 0;
-};
-
-class FakeCommandLine : public CommandLine {
-  public:
-    // Arguments from 1 on.
-    std::vector<std::string> arguments;
-    std::string argument(int n) override {
-        if (n == 0) return "C:\\Velmora\\zorvik.exe";
-        return n > 0 && static_cast<std::size_t>(n) <= arguments.size() ? arguments[n - 1] : std::string();
-    }
 };
 
 } // namespace os::fake

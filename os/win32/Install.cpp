@@ -9,6 +9,8 @@ void installAll() {
     installFiles();
     installFileNames();
     installProcess();
+    installSecurity();
+    installShell();
     installVersion();
     installVolumes();
     installRawVolumes();
@@ -19,7 +21,10 @@ void installAll() {
     installPower();
     installClock();
     installInternet();
+    installSignature();
+    installTray();
     installSystemRandom();
+    installCommandLine();
 }
 
 } // namespace os::win32

@@ -1,14 +1,13 @@
+// The system's cryptographic generator over Win32.
 #include <windows.h>
 // After windows.h: RtlGenRandom, the system's cryptographic generator behind CryptGenRandom.
 #include <ntsecapi.h>
 
-#include "os/CommandLine.h"
 #include "os/Random.h"
 #include "os/Seam.h"
 #include "os/win32/Install.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace os::win32 {
 
@@ -27,22 +26,11 @@ class Win32Random : public SystemRandom {
     }
 };
 
-class Win32CommandLine : public CommandLine {
-  public:
-    std::string argument(int n) override {
-        // The run time splits the command line into __argv before WinMain, as ParamStr does.
-        if (n < 0 || n >= __argc || !__argv) return {};
-        return __argv[n];
-    }
-};
-
 } // namespace
 
 void installSystemRandom() {
     static Win32Random random;
-    static Win32CommandLine commandLine;
     install<SystemRandom>(&random);
-    install<CommandLine>(&commandLine);
 }
 
 } // namespace os::win32

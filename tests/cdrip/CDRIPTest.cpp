@@ -1,8 +1,8 @@
 // The ripper component over a scripted CDRip.dll and a recording encoder: creation, the table
 // of contents, drive switching, parameters, and the rip with its chunks, files and logs.
 #include "audio/CDRIP.h"
-#include "os/fake/Files.h"
 #include "os/Seam.h"
+#include "os/fake/FakeSystem.h"
 #include "tests/cdrip/InProcessCDRip.h"
 #include "tests/cdrip/SimulatedDrive.h"
 
@@ -169,8 +169,8 @@ class CDRIPTest : public ::testing::Test {
         return {lib.calls.begin() + std::ptrdiff_t(mark), lib.calls.end()};
     }
 
-    os::fake::FakeFiles files;
-    os::Scoped<os::Files> installed{files};
+    os::fake::FakeSystem system;
+    os::fake::FakeFiles& files = system.files;
     ScriptedCDRip lib;
     RecordingLame lame;
     TLameCoder coder{lame};

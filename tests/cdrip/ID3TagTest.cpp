@@ -1,7 +1,6 @@
 // The ID3v1.1 block of a track's tag record and its append to the MP3 file.
 #include "audio/ID3Tag.h"
-#include "os/fake/Files.h"
-#include "os/Seam.h"
+#include "os/fake/FakeSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -75,8 +74,8 @@ class WriteID3TagTest : public ::testing::Test {
     void SetUp() override { saved = TagTable; }
     void TearDown() override { TagTable = saved; }
     std::array<TTagRecord, TagTableSize + 1> saved;
-    os::fake::FakeFiles files;
-    os::Scoped<os::Files> installed{files};
+    os::fake::FakeSystem system;
+    os::fake::FakeFiles& files = system.files;
 };
 
 TEST_F(WriteID3TagTest, AppendsTheTrackRecordsBlockAfterTheAudio) {

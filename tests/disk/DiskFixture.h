@@ -3,10 +3,7 @@
 #pragma once
 
 #include "disk/RawDiskAccess.h"
-#include "os/Seam.h"
-#include "os/fake/FakeDrives.h"
-#include "os/fake/FakeVersion.h"
-#include "os/fake/FakeVwin32.h"
+#include "os/fake/FakeSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -26,15 +23,10 @@ class DiskFixture : public ::testing::Test {
         return version.toString() + "\n" + drives.toString() + "\n" + device.toString();
     }
 
-    os::fake::FakeVersion version;
-    os::fake::FakeDrives drives;
-    os::fake::FakeVwin32 device;
-
-  private:
-    os::Scoped<os::Version> versionSlot{version};
-    os::Scoped<os::Volumes> volumesSlot{drives};
-    os::Scoped<os::RawVolumes> rawSlot{drives};
-    os::Scoped<os::Vwin32> deviceSlot{device};
+    os::fake::FakeSystem system;
+    os::fake::FakeVersion& version = system.version;
+    os::fake::FakeDriveSet& drives = system.driveSet;
+    os::fake::FakeVwin32& device = system.vwin32;
 };
 
 inline std::vector<std::byte> bytesOf(std::initializer_list<int> values) {

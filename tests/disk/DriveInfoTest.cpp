@@ -121,14 +121,16 @@ TEST_F(VolumeTest, AGeometryWhoseClusterBytesOverflowIsGivenAsNoMedium) {
 }
 
 // The byte query refused while the cluster query answers: only its own figures are 0.
-class BytesRefused : public os::fake::FakeDrives {
+class BytesRefused : public os::fake::FakeVolumes {
   public:
+    using FakeVolumes::FakeVolumes;
     std::optional<os::VolumeBytes> spaceInBytes(const std::string&) override { return std::nullopt; }
 };
 
 TEST_F(VolumeTest, AFailedQueryLeavesOnlyItsFiguresZero) {
-    BytesRefused refusing;
-    refusing.addDrive('C').setGeometry(512, 8, 1000, 10);
+    os::fake::FakeDriveSet drivesOfTheTest;
+    drivesOfTheTest.addDrive('C').setGeometry(512, 8, 1000, 10);
+    BytesRefused refusing(drivesOfTheTest);
     os::Scoped<os::Volumes> slot(refusing);
     TDriveInfo info = scribbled();
     disk::GetDriveInfo("C", info);

@@ -100,9 +100,10 @@ TEST_F(NtRoad, NoSuchDriveFails) {
 }
 
 // A volume the system will not open (access refused) gives false.
-class OpenRefused : public os::fake::FakeDrives {
+class OpenRefused : public os::RawVolumes {
   public:
     std::unique_ptr<os::RawVolume> open(char, os::VolumeAccess) override { return nullptr; }
+    std::optional<std::uint64_t> volumeLength(char) override { return std::nullopt; }
 };
 
 TEST_F(NtRoad, VolumeThatWillNotOpenFails) {
@@ -160,9 +161,9 @@ TEST_F(NtRoad, ClusterPastSectorFFFFFFFFIsReadAtItsOffset) {
 // A handle that refuses the offset reads nothing: a transfer from where it stood would report
 // other sectors' state. The cluster is out of reach, not unreadable.
 TEST_F(NtRoad, AnOffsetTheHandleRefusesReadsNothing) {
-    class Refusing : public os::fake::FakeDrives {
+    class Refusing : public os::RawVolumes {
       public:
-        explicit Refusing(os::fake::FakeDrives& inner) : inner_(inner) {}
+        explicit Refusing(os::fake::FakeDriveSet& inner) : inner_(inner) {}
         std::unique_ptr<os::RawVolume> open(char letter, os::VolumeAccess access) override {
             struct Volume : os::RawVolume {
                 std::unique_ptr<os::RawVolume> inner;
@@ -177,9 +178,10 @@ TEST_F(NtRoad, AnOffsetTheHandleRefusesReadsNothing) {
             v->inner = inner_.open(letter, access);
             return v;
         }
+        std::optional<std::uint64_t> volumeLength(char) override { return std::nullopt; }
 
       private:
-        os::fake::FakeDrives& inner_;
+        os::fake::FakeDriveSet& inner_;
     } refusing(drives);
     os::Scoped<os::RawVolumes> slot(refusing);
     const auto data = filled(512, 0xE5);

@@ -9,8 +9,7 @@
 #include "engines/CopyJob.h"
 #include "engines/CopyJobs.h"
 #include "os/Power.h"
-#include "os/Seam.h"
-#include "os/fake/FakePower.h"
+#include "os/fake/FakeSystem.h"
 #include "vcl/Application.h"
 #include "vcl/Form.h"
 #include "vcl/Gauges.h"
@@ -123,8 +122,8 @@ class JobStepsTest : public ::testing::Test {
     vcl::headless::HeadlessBackend backend;
     vcl::TApplication application;
     vcl::TForm form{nullptr, "Steps"};
-    os::fake::FakePower power;
-    os::Scoped<os::Power> powerSlot{power};
+    os::fake::FakeSystem system;
+    os::fake::FakePower& power = system.power;
     PauseTexts texts;
     engines::JobWindow window = [this] {
         engines::JobWindow w;

@@ -2,8 +2,7 @@
 // serial, and the errors of a missing or locked file.
 #include "engines/CopyJob.h"
 #include "engines/DriveRecord.h"
-#include "os/Seam.h"
-#include "os/fake/Files.h"
+#include "os/fake/FakeSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +35,8 @@ class RecordFiles : public ::testing::Test {
         JobFile.close();
         DriveFile.close();
     }
-    os::fake::FakeFiles files;
-    os::Scoped<os::Files> installed{files};
+    os::fake::FakeSystem system;
+    os::fake::FakeFiles& files = system.files;
 };
 
 TCopyJob job(const char* source, const char* target, std::uint32_t position) {

@@ -4,8 +4,7 @@
 #include <cstring>
 
 #include "os/Files.h"
-#include "os/Seam.h"
-#include "os/fake/Files.h"
+#include "os/fake/FakeSystem.h"
 
 namespace {
 
@@ -13,8 +12,8 @@ using os::fake::FakeFiles;
 
 class FilesTest : public ::testing::Test {
   protected:
-    FakeFiles files;
-    os::Scoped<os::Files> scope{files};
+    os::fake::FakeSystem system;
+    FakeFiles& files = system.files;
 };
 
 std::vector<std::byte> bytes(const std::string& s) {

@@ -7,8 +7,8 @@
 #include "os/Files.h"
 #include "os/RawVolumes.h"
 #include "os/Volumes.h"
-#include "os/fake/FakeDrives.h"
-#include "os/fake/Files.h"
+#include "os/fake/FakeDriveSet.h"
+#include "os/fake/FakeFiles.h"
 #include "vcl/Threads.h"
 
 #include <cctype>
@@ -364,7 +364,7 @@ class WatchedVolume : public os::RawVolume {
 // answer for the volume the folder lies on, and its raw device cannot be opened, as on Windows.
 class WatchedDrives : public os::Volumes, public os::RawVolumes {
   public:
-    WatchedDrives(os::fake::FakeDrives& inner, ReadGate& gate, Observer& observer)
+    WatchedDrives(os::fake::FakeDriveSet& inner, ReadGate& gate, Observer& observer)
         : inner_(inner), gate_(gate), observer_(observer) {}
     std::map<char, char> substituted; // letter -> the letter of the volume its folder lies on
 
@@ -398,7 +398,7 @@ class WatchedDrives : public os::Volumes, public os::RawVolumes {
         mapped[0] = s->second;
         return mapped;
     }
-    os::fake::FakeDrives& inner_;
+    os::fake::FakeDriveSet& inner_;
     ReadGate& gate_;
     Observer& observer_;
 };

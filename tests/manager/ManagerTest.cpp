@@ -2,13 +2,7 @@
 // directory from the Run value, the icon's menu and the messages its window answers.
 #include "manager/ManagerMain.h"
 
-#include "os/Seam.h"
-#include "os/fake/FakeInternet.h"
-#include "os/fake/FakeMessages.h"
-#include "os/fake/FakeProcess.h"
-#include "os/fake/FakeRegistry.h"
-#include "os/fake/FakeVersion.h"
-#include "os/fake/Files.h"
+#include "os/fake/FakeSystem.h"
 #include "vcl/headless/Headless.h"
 
 #include <gtest/gtest.h>
@@ -85,20 +79,14 @@ class ManagerTest : public ::testing::Test {
         return captions;
     }
 
-    os::fake::FakeFiles files;
-    os::fake::FakeVersion version;
-    os::fake::FakeProcess process;
-    os::fake::FakeSecurity security;
-    os::fake::FakeRegistry registry;
-    os::fake::FakeMessages messages;
-    os::fake::FakeTray tray;
-    os::Scoped<os::Files> f_{files};
-    os::Scoped<os::Version> v_{version};
-    os::Scoped<os::Process> p_{process};
-    os::Scoped<os::Security> s_{security};
-    os::Scoped<os::Registry> r_{registry};
-    os::Scoped<os::Messages> m_{messages};
-    os::Scoped<os::Tray> t_{tray};
+    os::fake::FakeSystem system;
+    os::fake::FakeFiles& files = system.files;
+    os::fake::FakeVersion& version = system.version;
+    os::fake::FakeProcess& process = system.process;
+    os::fake::FakeSecurity& security = system.security;
+    os::fake::FakeRegistry& registry = system.registry;
+    os::fake::FakeMessages& messages = system.messages;
+    os::fake::FakeTray& tray = system.tray;
     vcl::headless::HeadlessBackend backend;
     std::unique_ptr<vcl::TApplication> app;
 };

@@ -22,7 +22,7 @@ namespace {
 // thread first, as a user's click in the middle of a read.
 class WatchedVolumes : public os::RawVolumes {
   public:
-    explicit WatchedVolumes(os::fake::FakeDrives& inner) : inner_(inner) {}
+    explicit WatchedVolumes(os::fake::FakeDriveSet& inner) : inner_(inner) {}
     std::vector<std::uint64_t> reads; // offsets, in order
     std::uint64_t pauseAt = ~0ull;
     std::function<void()> duringRead;
@@ -58,7 +58,7 @@ class WatchedVolumes : public os::RawVolumes {
         std::unique_ptr<os::RawVolume> inner_;
         std::uint64_t offset_ = 0;
     };
-    os::fake::FakeDrives& inner_;
+    os::fake::FakeDriveSet& inner_;
 };
 
 constexpr std::uint32_t ClusterBytes = 4 * 512;

@@ -9,7 +9,7 @@
 #include "engines/CopyJob.h"
 #include "engines/CurrentDriveInfo.h"
 #include "engines/DriveRecord.h"
-#include "os/fake/FakeDrives.h"
+#include "os/fake/FakeDriveSet.h"
 #include "tests/jobs/ReadGate.h"
 #include "vcl/Threads.h"
 
@@ -45,20 +45,21 @@ inline std::string driveBytes(const os::fake::FakeDrive& drive, std::uint64_t of
 // Wraps the fake drives to change one answer of the raw volumes.
 class RawVolumesWrapper : public os::RawVolumes {
   public:
-    explicit RawVolumesWrapper(os::fake::FakeDrives& drives) : drives_(drives) {}
+    explicit RawVolumesWrapper(os::fake::FakeDriveSet& drives) : drives_(drives) {}
     std::unique_ptr<os::RawVolume> open(char letter, os::VolumeAccess access) override {
         return drives_.open(letter, access);
     }
     std::optional<std::uint64_t> volumeLength(char letter) override { return drives_.volumeLength(letter); }
 
   protected:
-    os::fake::FakeDrives& drives_;
+    os::fake::FakeDriveSet& drives_;
 };
 
 // The fake drives, but raw reads from one byte offset on wait at a ReadGate.
 class GatedVolumes : public RawVolumesWrapper {
   public:
-    GatedVolumes(os::fake::FakeDrives& drives, jobs_test::ReadGate& gate) : RawVolumesWrapper(drives), gate_(gate) {}
+    GatedVolumes(os::fake::FakeDriveSet& drives, jobs_test::ReadGate& gate)
+        : RawVolumesWrapper(drives), gate_(gate) {}
     std::unique_ptr<os::RawVolume> open(char letter, os::VolumeAccess access) override {
         struct Gated : os::RawVolume {
             jobs_test::ReadGate& gate;

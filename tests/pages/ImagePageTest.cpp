@@ -318,7 +318,8 @@ TEST_F(ImageFixture, ADriveWithoutAMediumLeavesAnEmptyImage) {
 // A raw volume whose reads from one offset on wait at a gate until the test lets them go.
 class GatedReads : public jobs_test::ReadGate, public GatedVolumes {
   public:
-    GatedReads(os::fake::FakeDrives& drives, std::uint64_t from) : ReadGate(from), GatedVolumes(drives, *this) {}
+    GatedReads(os::fake::FakeDriveSet& drives, std::uint64_t from)
+        : ReadGate(from), GatedVolumes(drives, *this) {}
 };
 
 TEST_F(ImageFixture, StopMidwayStoresTheJobWithThePositionReached) {
@@ -416,7 +417,8 @@ namespace {
 // A drive that takes no write that reaches sector `from` or beyond.
 class RefusedWrites : public RawVolumesWrapper {
   public:
-    RefusedWrites(os::fake::FakeDrives& drives, std::uint64_t from) : RawVolumesWrapper(drives), from_(from) {}
+    RefusedWrites(os::fake::FakeDriveSet& drives, std::uint64_t from)
+        : RawVolumesWrapper(drives), from_(from) {}
     std::unique_ptr<os::RawVolume> open(char letter, os::VolumeAccess access) override {
         struct Refusing : os::RawVolume {
             std::unique_ptr<os::RawVolume> inner;

@@ -7,14 +7,7 @@
 #include "os/Drives.h"
 #include "os/Messages.h"
 #include "os/Seam.h"
-#include "os/fake/FakeDrives.h"
-#include "os/fake/FakePower.h"
-#include "os/fake/FakeInternet.h"
-#include "os/fake/FakeProcess.h"
-#include "os/fake/FakeRegistry.h"
-#include "os/fake/FakeRandom.h"
-#include "os/fake/FakeVersion.h"
-#include "os/fake/Files.h"
+#include "os/fake/FakeSystem.h"
 #include "shell/Form1.h"
 #include "shell/Globals.h"
 #include "vcl/headless/Headless.h"
@@ -156,38 +149,27 @@ class ShellFixture : public ::testing::Test {
     // The texts of the message boxes shown so far.
     std::vector<std::string> messageTexts() const;
 
-    os::fake::FakeFiles files;
-    os::fake::FakeVersion version;
-    os::fake::FakeProcess process;
-    os::fake::FakeSecurity security;
-    os::fake::FakeShell shell;
-    os::fake::FakeDrives volumes;
+    os::fake::FakeSystem system;
+    os::fake::FakeFiles& files = system.files;
+    os::fake::FakeVersion& version = system.version;
+    os::fake::FakeProcess& process = system.process;
+    os::fake::FakeSecurity& security = system.security;
+    os::fake::FakeShell& shell = system.shell;
+    // The drives behind the volume queries and the raw volumes.
+    os::fake::FakeDriveSet& volumes = system.driveSet;
+    os::fake::FakePower& power = system.power;
+    os::fake::FakeClock& clock = system.clock;
+    os::fake::FakeRegistry& registry = system.registry;
+    os::fake::FakeInternet& internet = system.internet;
+    os::fake::FakeSignature& signatures = system.signature;
+    os::fake::FakeCommandLine& commandLine = system.commandLine;
+    os::fake::FakeRandom& random = system.random;
+    // This fixture's own stand-ins for the drive types and the messages, installed over the
+    // system's.
     DriveTypes drives;
     RecordingMessages messages;
-    os::fake::FakePower power;
-    os::fake::FakeClock clock;
-    os::fake::FakeRegistry registry;
-    os::fake::FakeInternet internet;
-    os::fake::FakeSignature signatures;
-    os::fake::FakeCommandLine commandLine;
-    os::fake::FakeRandom random;
-    os::Scoped<os::Files> f_{files};
-    os::Scoped<os::FileNames> fn_{files};
-    os::Scoped<os::Version> v_{version};
-    os::Scoped<os::Process> p_{process};
-    os::Scoped<os::Security> s_{security};
-    os::Scoped<os::Shell> sh_{shell};
-    os::Scoped<os::Volumes> vo_{volumes};
-    os::Scoped<os::RawVolumes> r_{volumes};
     os::Scoped<os::Drives> d_{drives};
     os::Scoped<os::Messages> m_{messages};
-    os::Scoped<os::Power> pw_{power};
-    os::Scoped<os::Clock> cl_{clock};
-    os::Scoped<os::Registry> reg_{registry};
-    os::Scoped<os::Internet> i_{internet};
-    os::Scoped<os::Signature> sig_{signatures};
-    os::Scoped<os::CommandLine> cmd_{commandLine};
-    os::Scoped<os::SystemRandom> rnd_{random};
     vcl::headless::HeadlessBackend backend;
     std::unique_ptr<vcl::TApplication> app;
     QuietLame lame;

@@ -1,9 +1,7 @@
 // Drive, filter and directory controls over the fake drives, volumes and files.
-#include "os/Seam.h"
-#include "os/fake/FakeDriveTypes.h"
-#include "os/fake/FakeDrives.h"
-#include "os/fake/Files.h"
 #include "Shown.h"
+#include "os/Seam.h"
+#include "os/fake/FakeSystem.h"
 #include "vcl/headless/Headless.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +32,10 @@ class FileCtrlsTest : public ::testing::Test {
         types.addFolder("C:\\prog").addFolder("C:\\data\\sub").addFolder("C:\\data\\two");
     }
 
-    os::fake::FakeDriveTypes types;
-    os::fake::FakeDrives volumes;
-    os::fake::FakeFiles files;
-    os::Scoped<os::Drives> s1{types};
-    os::Scoped<os::Volumes> s2{volumes};
-    os::Scoped<os::Files> s3{files};
+    os::fake::FakeSystem system;
+    os::fake::FakeDriveTypes& types = system.driveTypes;
+    os::fake::FakeDriveSet& volumes = system.driveSet;
+    os::fake::FakeFiles& files = system.files;
     Session s;
     TForm* form = shown(Application->CreateForm<TForm>("Form1"));
 };

@@ -1,6 +1,5 @@
 // The help format and the viewer's way in: whole file, a topic, and the messages for what is missing.
-#include "os/Seam.h"
-#include "os/fake/Files.h"
+#include "os/fake/FakeSystem.h"
 #include "vcl/headless/Headless.h"
 
 #include <gtest/gtest.h>
@@ -55,8 +54,8 @@ TEST(HelpParseTest, KeepsTheBytesOfTheCodePage) {
 class HelpViewerTest : public ::testing::Test {
   protected:
     HelpViewerTest() { files.addFile("C:\\prog\\help\\2.hlp", kHelp); }
-    os::fake::FakeFiles files;
-    os::Scoped<os::Files> scoped{files};
+    os::fake::FakeSystem system;
+    os::fake::FakeFiles& files = system.files;
     Session s;
 };
 

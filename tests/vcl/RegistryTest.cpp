@@ -1,7 +1,6 @@
 // The registry object over the fake registry: the Run value's road and its failures.
-#include "os/Seam.h"
-#include "os/fake/FakeRegistry.h"
 #include "vcl/Registry.h"
+#include "os/fake/FakeSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +14,8 @@ const std::string kValue = "Velmora 3 (media manager)";
 
 class RegistryTest : public ::testing::Test {
   protected:
-    os::fake::FakeRegistry registry;
-    os::Scoped<os::Registry> scoped{registry};
+    os::fake::FakeSystem system;
+    os::fake::FakeRegistry& registry = system.registry;
 };
 
 TEST_F(RegistryTest, CreatesAMissingKeyAndWritesReadsAndDeletesAString) {

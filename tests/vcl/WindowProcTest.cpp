@@ -1,6 +1,5 @@
 // A form's window procedure replaced through the os seam: the restore answer to a second instance.
-#include "os/Seam.h"
-#include "os/fake/FakeMessages.h"
+#include "os/fake/FakeSystem.h"
 #include "vcl/headless/Headless.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +16,8 @@ class WindowProcTest : public ::testing::Test {
         messages.addWindow("Application", Application->handle());
         s.backend.onWindowCreated = [this](os::WindowHandle w, TForm& f) { messages.addWindow(f.caption(), w); };
     }
-    os::fake::FakeMessages messages;
-    os::Scoped<os::Messages> scoped{messages};
+    os::fake::FakeSystem system;
+    os::fake::FakeMessages& messages = system.messages;
     Session s;
 };
 

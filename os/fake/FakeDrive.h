@@ -1,15 +1,13 @@
-// Drives in memory, by letter: volume identity, geometry and space, and the raw bytes of the
-// volume with unreadable ranges. Unwritten bytes hold a pattern that depends on their offset
-// (patternAt), so a read shows where it was taken from.
+// One drive in memory: volume identity, geometry and space, and the raw bytes of the volume with
+// unreadable ranges. Unwritten bytes hold a pattern that depends on their offset (patternAt), so
+// a read shows where it was taken from. FakeDriveSet holds the drives by letter.
 #pragma once
 
-#include "os/RawVolumes.h"
 #include "os/Volumes.h"
 
 #include <array>
 #include <cstddef>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,7 +48,7 @@ class FakeDrive {
     std::string toString() const;
 
   private:
-    friend class FakeDrives;
+    friend class FakeDriveSet;
     friend class FakeVolumeHandle;
     static constexpr std::size_t kPage = 4096;
 
@@ -74,36 +72,6 @@ class FakeDrive {
     std::map<std::uint64_t, std::array<std::byte, kPage>> pages_;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> unreadable_; // [begin, end)
     int opens_ = 0;
-};
-
-class FakeDrives : public Volumes, public RawVolumes {
-  public:
-    FakeDrive& addDrive(char letter);
-    FakeDrive& drive(char letter);
-
-    // Every volume opened, on every drive.
-    int opens() const;
-    // What was asked, in order: "identity C:\", "bytes C:\", "clusters C:\", "open c: read",
-    // "seek 0x200", "read 512", "write 512", "extended", "length c:".
-    std::vector<std::string> log() const;
-    std::string toString() const;
-
-    std::optional<VolumeIdentity> identity(const std::string& root) override;
-    std::optional<VolumeBytes> spaceInBytes(const std::string& root) override;
-    std::optional<VolumeClusters> spaceInClusters(const std::string& root) override;
-    std::unique_ptr<RawVolume> open(char letter, VolumeAccess access) override;
-    // The raw size of a drive with a medium.
-    std::optional<std::uint64_t> volumeLength(char letter) override;
-
-  private:
-    friend class FakeVolumeHandle;
-    FakeDrive* find(char letter);
-    FakeDrive* findRoot(const std::string& root, bool needBackslash);
-    void note(std::string line);
-
-    mutable std::recursive_mutex lock_;
-    std::map<char, FakeDrive> drives_;
-    std::vector<std::string> log_;
 };
 
 } // namespace os::fake

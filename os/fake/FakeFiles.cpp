@@ -1,4 +1,4 @@
-#include "os/fake/Files.h"
+#include "os/fake/FakeFiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,7 +17,8 @@ class FakeFile : public File {
   public:
     FakeFile(FakeFiles& owner, std::string path, std::shared_ptr<FakeFiles::Node> node, Access access,
              bool exclusive)
-        : owner_(owner), path_(std::move(path)), node_(std::move(node)), access_(access), exclusive_(exclusive) {
+        : owner_(owner), path_(std::move(path)), node_(std::move(node)), access_(access),
+          exclusive_(exclusive) {
         ++node_->opens;
         if (exclusive_) node_->exclusive = true;
     }
@@ -401,7 +402,8 @@ bool FakeFiles::replaceFile(const std::string& from, const std::string& to) {
     const std::string target = key(to);
     if (!folderExists(parentOf(target))) return false;
     if (auto old = nodes_.find(target); old != nodes_.end()) {
-        if (old->second->folder || (old->second->attributes & attr::ReadOnly) || old->second->opens) return false;
+        if (old->second->folder || (old->second->attributes & attr::ReadOnly) || old->second->opens)
+            return false;
         if (freeSpace_) *freeSpace_ += old->second->bytes.size();
     }
     nodes_[target] = source->second;
@@ -411,8 +413,8 @@ bool FakeFiles::replaceFile(const std::string& from, const std::string& to) {
     return true;
 }
 
-std::unique_ptr<File> FakeFiles::openNode(const std::string& path, std::shared_ptr<Node> node,
-                                          Access access, bool exclusive) {
+std::unique_ptr<File> FakeFiles::openNode(const std::string& path, std::shared_ptr<Node> node, Access access,
+                                          bool exclusive) {
     if (node->locked || node->exclusive || (exclusive && node->opens > 0))
         throw InOutError(io::SharingViolation, path);
     if (access != Access::Read && (node->attributes & attr::ReadOnly))

@@ -2,6 +2,9 @@
 // attributes, locked files, a disk that fills up, and the current directory. Names follow the
 // system's rules: full paths ("." and "..", "/", relative to the current directory), case
 // folding beyond A to Z, short 8.3 names, and other letters of one folder (SUBST, mapped drives).
+// FakeFiles is the os::Files of the tests and answers the questions about names too, since they
+// are asked of the same folders and files; FakeFileNames (FakeFileNames.h) is the os::FileNames
+// over it.
 #pragma once
 
 #include <map>
@@ -16,7 +19,7 @@
 
 namespace os::fake {
 
-class FakeFiles : public Files, public FileNames {
+class FakeFiles : public Files {
   public:
     FakeFiles();
 
@@ -65,11 +68,12 @@ class FakeFiles : public Files, public FileNames {
     std::vector<FoundEntry> search(const std::string& pattern) override;
     bool createFolder(const std::string& path) override;
 
-    std::string fullPath(const std::string& path) override;
-    std::string longPath(const std::string& path) override;
+    // The answers of os::FileNames about these files, which FakeFileNames gives.
+    std::string fullPath(const std::string& path);
+    std::string longPath(const std::string& path);
     // Letters of the Latin alphabets fold to upper case (names are taken as UTF-8 here).
-    bool sameName(const std::string& a, const std::string& b) override;
-    std::optional<FileIdentity> identity(const std::string& path) override;
+    bool sameName(const std::string& a, const std::string& b);
+    std::optional<FileIdentity> identity(const std::string& path);
 
     struct Node {
         bool folder = false;
