@@ -291,8 +291,8 @@ void TForm1::SpeedButton10Click(vcl::TObject*) {
         if (hold) press(SpeedButton14);
         return;
     }
-    // A failing stop (the job list cannot be written) raises here: the error box reports it and
-    // the program goes on.
+    // A stop whose job cannot be stored (the job list cannot be written) says so in its own box
+    // before the program ends.
     press(SpeedButton15);
     // A worker still inside its step stores the job when it leaves it: the program ends after.
     copyJobs_->waitForStoppedWorker();
