@@ -902,6 +902,9 @@ class World : public shell_test::ShellFixture {
         case Kind::DriveSpace:
             volumes.drive('C').setSpaceInBytes(1ull << 30, s.a ? 100 : 1ull << 30);
             return;
+        case Kind::WriteCache:
+            observer_.setFlushFails(CacheLetters[static_cast<std::size_t>(s.a)], s.b != 0);
+            return;
         default: return;
         }
     }
@@ -1112,6 +1115,13 @@ class World : public shell_test::ShellFixture {
             if (!files.has(key)) return std::nullopt;
             return files.contents(key);
         };
+        // A copy is finished only once it is on its target's medium: a flush that failed leaves
+        // it in buffers that may never get there.
+        auto writtenThrough = [&](const std::string& key) {
+            if (files.has(key) && !observer_.settled(key))
+                throw Failure("the job ended as complete, but its target " + Quoted(key) +
+                              " was never written through (flushed) to its medium");
+        };
         // A source whose medium was taken out while the job ran is judged by what it held then.
         const bool onlyPulled = job.pulled && !job.changedSincePull;
         if ((job.sourceChanged && !onlyPulled) || job.mixed || job.targetReplaced) return;
@@ -1127,6 +1137,7 @@ class World : public shell_test::ShellFixture {
             if (!src) return;
             compare(job.target.key, expectedCopy(*src, job.source.key, block_, contents(job.target.key)),
                     contents(job.target.key));
+            writtenThrough(job.target.key);
             return;
         }
         case JobKind::Medium:
@@ -1136,6 +1147,7 @@ class World : public shell_test::ShellFixture {
                 const std::string target =
                     job.folder + (job.folder.back() == '\\' ? "" : "\\") + key.substr(job.mediumRoot.size());
                 compare(target, expectedCopy(*src, key, block_, contents(target)), contents(target));
+                writtenThrough(target);
             }
             return;
         case JobKind::ToImage: {
