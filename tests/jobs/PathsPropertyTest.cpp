@@ -129,8 +129,9 @@ struct JobModel {
     // Resumed past the end of its source (a medium or an image that holds less than the point).
     bool pastEnd = false;
     // The medium its target lies on was taken out while it ran: a copy finished before that
-    // left with the medium.
+    // left with the medium, whatever medium has the letter since.
     bool targetPulled = false;
+    std::uint32_t targetPulledSerial = 0;
 };
 
 struct StoredJob {
@@ -950,7 +951,10 @@ class World : public shell_test::ShellFixture {
         if (runningJob_ && current_) {
             const std::string& target =
                 current_->kind == JobKind::Medium ? current_->folder : current_->target.key;
-            if (!current_->target.drive && target.compare(0, 3, root) == 0) current_->targetPulled = true;
+            if (!current_->target.drive && target.compare(0, 3, root) == 0) {
+                current_->targetPulled = true;
+                current_->targetPulledSerial = medium.serial;
+            }
         }
         mediumIn_[letter] = -1;
         for (auto& [l, s] : watchedDrives_.substituted)
@@ -1103,7 +1107,9 @@ class World : public shell_test::ShellFixture {
     void checkComplete(const JobModel& job, const std::map<std::string, std::string>& before) {
         auto compare = [&](const std::string& what, const std::string& want,
                            const std::optional<std::string>& got) {
-            if (!got && job.targetPulled && LetterOf(what) != 0 && mediumIn_[LetterOf(what)] < 0) return;
+            if (!got && job.targetPulled && LetterOf(what) != 0 &&
+                serialOfKey(what) != job.targetPulledSerial)
+                return;
             if (!got)
                 throw Failure("the job ended as complete, but its target " + Quoted(what) +
                               " does not exist");
