@@ -259,6 +259,7 @@ class World : public shell_test::ShellFixture {
         checkJobList();
         checkEnd(runningBefore, knownBefore);
         checkCreatedOnce();
+        checkLeftRunning();
         listed_ = records();
     }
 
@@ -1191,6 +1192,17 @@ class World : public shell_test::ShellFixture {
                 "stood at, and ended as finished");
         log_ += "\n      the job ended by itself: its target is checked";
         checkComplete(*current_, before);
+    }
+
+    // A job stopped or ended, with no worker left, leaves the running state, stored or not: a
+    // window that stayed running would keep the menu locked for good.
+    void checkLeftRunning() {
+        if (runningJob_ || !current_ || vcl::runningWorkers() > 0) return;
+        if (form->SpeedButton14->enabled() || !form->SpeedButton4->enabled())
+            throw Failure(
+                "the job was stopped or ended and no worker runs, but the window still runs: pause is " +
+                std::string(form->SpeedButton14->enabled() ? "enabled" : "disabled") + ", the menu " +
+                (form->SpeedButton4->enabled() ? "enabled" : "locked"));
     }
 
     // A whole-medium job copies each file once, whatever patterns of its mask the file matches.
