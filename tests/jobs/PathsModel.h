@@ -129,7 +129,6 @@ inline std::vector<Step> Generate(std::uint64_t seed, const LeaveOut& out) {
     if (!out.full) {
         kinds.push_back({Kind::FreeSpace, 1});
         kinds.push_back({Kind::DriveSpace, 1});
-        kinds.push_back({Kind::WriteCache, 1});
     }
     if (!out.subst) kinds.push_back({Kind::Subst, 2});
     if (!out.media)
@@ -224,9 +223,6 @@ inline std::vector<Step> Generate(std::uint64_t seed, const LeaveOut& out) {
             s = {s.kind, pick(static_cast<int>(RemovableLetters.size())), pick(static_cast<int>(RemovableLetters.size()))};
             break;
         case Kind::DriveSpace: s.a = pick(2); break;
-        case Kind::WriteCache:
-            s = {s.kind, pick(static_cast<int>(CacheLetters.size())), pick(2)};
-            break;
         default: break;
         }
         if (s.kind == Kind::CopyPage) lastTarget = s.b;
@@ -244,6 +240,17 @@ inline std::vector<Step> Generate(std::uint64_t seed, const LeaveOut& out) {
         s.answers.resize(static_cast<std::size_t>(pick(4)));
         for (std::size_t i = 0; i < s.answers.size(); ++i)
             s.answers[i] = pick(3) != 0;
+    }
+    // Drives whose flushes fail come in between, drawn from a stream of their own, so that the
+    // other steps of a seed stay what they were before such steps existed.
+    if (!out.full) {
+        std::mt19937_64 cache(seed ^ 0x9E3779B97F4A7C15ull);
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            if (cache() % 60 == 0) {
+                const int letter = static_cast<int>(cache() % CacheLetters.size());
+                steps.insert(steps.begin() + static_cast<std::ptrdiff_t>(i++),
+                             Step{Kind::WriteCache, letter, static_cast<int>(cache() % 2)});
+            }
     }
     return steps;
 }
