@@ -6,11 +6,11 @@
 #   tools/fuzz-jobs.sh [MINUTES]          (default 10)
 #
 # Environment: BUILD_DIR (default build), JOBS_FUZZ_LEAVE_OUT (a list of move, unreadable,
-# full, media, subst, long, relative, missing (sources always exist), held (a stopped worker is
-# let go at once), masks (the whole-medium page lists every file with one pattern), busy (media
-# come and go only while no job runs): kinds of step
-# left out, to look past a fault that every
-# run finds first), JOBS (default 3: how many hunts run side by side).
+# full (disks fill up, flushes fail), media, subst, long, relative, missing (sources always
+# exist), held (a stopped worker is let go at once), masks (the whole-medium page lists every
+# file with one pattern), busy (media come and go only while no job runs): kinds of step left
+# out, to look past a fault that every run finds first), JOBS (default 3: how many hunts run
+# side by side).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 minutes=${1:-10}

@@ -41,6 +41,7 @@ enum class Kind {
     Swap,          // a: drive: its medium pulled and a new one plugged
     Reletter,      // a: drive, b: drive: the medium moved to the other letter
     DriveSpace,    // a: 1 = drive C: reports almost no free space, 0 = plenty
+    WriteCache,    // a: drive, b: 1 = its flushes fail from now on, 0 = they work again
 };
 
 struct Step {
@@ -91,6 +92,8 @@ inline const std::vector<std::string> SubstFolders = {"E:\\", "C:\\data", "E:\\d
 inline const std::vector<int> Sizes = {0, 1, 511, 512, 700, 1500, 2049, 3000, 4100};
 // The letters a medium can be taken from or put into.
 inline const std::string RemovableLetters = "AEG";
+// The letters whose writes can stop reaching their medium (a failing write cache).
+inline const std::string CacheLetters = "CEA";
 
 // Which kinds of step a run leaves out (the fuzz script's JOBS_FUZZ_LEAVE_OUT): to look past a
 // fault that every sequence finds first.
@@ -238,6 +241,17 @@ inline std::vector<Step> Generate(std::uint64_t seed, const LeaveOut& out) {
         for (std::size_t i = 0; i < s.answers.size(); ++i)
             s.answers[i] = pick(3) != 0;
     }
+    // Drives whose flushes fail come in between, drawn from a stream of their own, so that the
+    // other steps of a seed stay what they were before such steps existed.
+    if (!out.full) {
+        std::mt19937_64 cache(seed ^ 0x9E3779B97F4A7C15ull);
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            if (cache() % 60 == 0) {
+                const int letter = static_cast<int>(cache() % CacheLetters.size());
+                steps.insert(steps.begin() + static_cast<std::ptrdiff_t>(i++),
+                             Step{Kind::WriteCache, letter, static_cast<int>(cache() % 2)});
+            }
+    }
     return steps;
 }
 
@@ -288,6 +302,10 @@ inline std::string Describe(const Step& s) {
     case Kind::Swap: d = "world: the medium in " + drive(RemovableLetters, s.a) + " is swapped for a new one"; break;
     case Kind::Reletter: d = "world: the medium in " + drive(RemovableLetters, s.a) + " comes back as " + drive(RemovableLetters, s.b); break;
     case Kind::DriveSpace: d = s.a ? "world: C: reports 100 bytes free" : "world: C: reports 1 GiB free"; break;
+    case Kind::WriteCache:
+        d = "world: the flushes of drive " + drive(CacheLetters, s.a) +
+            (s.b ? " fail from now on" : " work again");
+        break;
     }
     if (!s.answers.empty()) {
         d += "; answers";

@@ -269,6 +269,7 @@ class World : public shell_test::ShellFixture {
         checkJobList();
         checkEnd(runningBefore, knownBefore);
         checkCreatedOnce();
+        checkLeftRunning();
         listed_ = records();
     }
 
@@ -920,6 +921,9 @@ class World : public shell_test::ShellFixture {
         case Kind::DriveSpace:
             volumes.drive('C').setSpaceInBytes(1ull << 30, s.a ? 100 : 1ull << 30);
             return;
+        case Kind::WriteCache:
+            observer_.setFlushFails(CacheLetters[static_cast<std::size_t>(s.a)], s.b != 0);
+            return;
         default: return;
         }
     }
@@ -1136,6 +1140,13 @@ class World : public shell_test::ShellFixture {
             if (!files.has(key)) return std::nullopt;
             return files.contents(key);
         };
+        // A copy is finished only once it is on its target's medium: a flush that failed leaves
+        // it in buffers that may never get there.
+        auto writtenThrough = [&](const std::string& key) {
+            if (files.has(key) && !observer_.settled(key))
+                throw Failure("the job ended as complete, but its target " + Quoted(key) +
+                              " was never written through (flushed) to its medium");
+        };
         // A source whose medium was taken out while the job ran is judged by what it held then.
         const bool onlyPulled = job.pulled && !job.changedSincePull;
         if ((job.sourceChanged && !onlyPulled) || job.mixed || job.targetReplaced) return;
@@ -1151,6 +1162,7 @@ class World : public shell_test::ShellFixture {
             if (!src) return;
             compare(job.target.key, expectedCopy(*src, job.source.key, block_, contents(job.target.key)),
                     contents(job.target.key));
+            writtenThrough(job.target.key);
             return;
         }
         case JobKind::Medium:
@@ -1160,6 +1172,7 @@ class World : public shell_test::ShellFixture {
                 const std::string target = mediumTarget(job, key);
                 if (job.replacedTargets.count(keyOf(target))) continue;
                 compare(target, expectedCopy(*src, key, block_, contents(target)), contents(target));
+                writtenThrough(target);
             }
             return;
         case JobKind::ToImage: {
@@ -1199,6 +1212,17 @@ class World : public shell_test::ShellFixture {
         if (current_->kind == JobKind::File || current_->kind == JobKind::ToDrive)
             current_->endedSerial = serialOfKey(current_->source.key);
         checkComplete(*current_, before);
+    }
+
+    // A job stopped or ended, with no worker left, leaves the running state, stored or not: a
+    // window that stayed running would keep the menu locked for good.
+    void checkLeftRunning() {
+        if (runningJob_ || !current_ || vcl::runningWorkers() > 0) return;
+        if (form->SpeedButton14->enabled() || !form->SpeedButton4->enabled())
+            throw Failure(
+                "the job was stopped or ended and no worker runs, but the window still runs: pause is " +
+                std::string(form->SpeedButton14->enabled() ? "enabled" : "disabled") + ", the menu " +
+                (form->SpeedButton4->enabled() ? "enabled" : "locked"));
     }
 
     // A whole-medium job copies each file once, whatever patterns of its mask the file matches.

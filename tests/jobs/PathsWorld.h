@@ -133,6 +133,19 @@ class Observer {
         std::lock_guard lock(mutex_);
         dirty_.erase(key);
     }
+    // A drive whose writes stop reaching its medium: a flush of a file there fails, as the
+    // system's FlushFileBuffers does when it cannot write the buffers out.
+    void setFlushFails(char letter, bool fails) {
+        std::lock_guard lock(mutex_);
+        if (fails)
+            unflushable_.insert(letter);
+        else
+            unflushable_.erase(letter);
+    }
+    bool flushFails(char letter) const {
+        std::lock_guard lock(mutex_);
+        return unflushable_.count(letter) > 0;
+    }
     void opened(const std::string& key, bool writing) {
         std::lock_guard lock(mutex_);
         if (writing) ++writers_[key];
@@ -208,6 +221,7 @@ class Observer {
     std::optional<Read> lastStarted_;
     std::uint64_t lastReader_ = 0;
     std::set<std::string> dirty_, touched_;
+    std::set<char> unflushable_;
     std::map<std::string, int> writers_, opens_;
     std::set<char> rawWritten_;
     std::vector<std::string> faults_;
@@ -258,7 +272,7 @@ class WatchedFile : public os::File {
         inner_->truncate();
     }
     bool flush() override {
-        const bool ok = inner_->flush();
+        const bool ok = inner_->flush() && !observer_.flushFails(LetterOf(key_));
         if (ok) observer_.flushed(key_);
         return ok;
     }
