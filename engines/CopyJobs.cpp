@@ -372,6 +372,13 @@ LoopEnd copyBlocks(JobSteps& steps, TCopyJob& job, os::File& source, os::File& t
     });
 }
 
+// A copy that ended by itself is closed before it is called finished or its source deleted: a
+// close the system reports as failed may have lost what its cache still held, a failed write.
+void closeCopy(LoopEnd end, os::File& target) {
+    if ((end == LoopEnd::Complete || end == LoopEnd::Shortened) && !target.close())
+        throw os::InOutError(os::io::WriteError, target.path());
+}
+
 } // namespace
 
 bool CopyJobs::finishCopy(LoopEnd& end, std::unique_ptr<os::File>& source, os::File& target,
@@ -544,6 +551,7 @@ void KopirovanieEex::Execute() {
         bool filled = false;
         end = copyBlocks(steps, job_, *source, *target, position, size, filled, medium_);
         whole = jobs_.finishCopy(end, source, *target, position, filled, medium_);
+        closeCopy(end, *target);
     } catch (const os::InOutError& error) {
         // What was written stays; the window stays running, so stop stores the job for a resume.
         jobs_.reportFailure(job_, lang::JobCannotGoOn, error.what());
@@ -755,6 +763,7 @@ void MediumEx::Execute() {
             bool filled = false;
             end = copyBlocks(steps, job_, *source, *target, position, size, filled, sourceRoot_);
             whole = jobs_.finishCopy(end, source, *target, position, filled, sourceRoot_);
+            closeCopy(end, *target);
         } catch (const os::InOutError& error) {
             jobs_.reportFailure(job_, lang::MediumCopyCannotGoOn, error.what());
             return;

@@ -454,6 +454,10 @@ void ImageEx::Execute() {
             image->write(std::as_bytes(step));
             return StepOutcome::wholeStep();
         });
+        // An image is complete only once it is on its medium: a flush or a close that fails is a
+        // failed write, and the job stays storable.
+        if (end == LoopEnd::Complete && (!image->flush() || !image->close()))
+            throw os::InOutError(os::io::WriteError, image->path());
     } catch (const os::InOutError& error) {
         // What was written stays; the window stays running, so stop stores the job for a resume.
         jobs_.reportFailure(job_, lang::JobCannotGoOn, error.what());

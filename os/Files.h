@@ -93,6 +93,10 @@ class File {
     // Writes the file's buffers through to the medium; false when the system could not (a medium
     // pulled or failing after the writes were taken into the cache).
     [[nodiscard]] virtual bool flush() = 0;
+    // Closes the file before its destructor would; false when the system reports that it could
+    // not (what the cache still held may not have reached the medium). Nothing is done with the
+    // file after it; a second call does nothing and gives true.
+    [[nodiscard]] virtual bool close() = 0;
 
     // tryRead with checking: a failed read throws ReadError.
     size_t read(std::span<std::byte> buffer);

@@ -22,10 +22,15 @@ class FakeFile : public File {
         ++node_->opens;
         if (exclusive_) node_->exclusive = true;
     }
-    ~FakeFile() override {
+    ~FakeFile() override { (void)close(); }
+    // Like a handle on a medium that was taken out, the file of one cannot be closed cleanly.
+    bool close() override {
         std::lock_guard lock(owner_.mutex_);
+        if (closed_) return true;
+        closed_ = true;
         --node_->opens;
         if (exclusive_) node_->exclusive = false;
+        return !node_->gone;
     }
     const std::string& path() const override { return path_; }
     uint64_t size() override {
@@ -85,6 +90,7 @@ class FakeFile : public File {
     std::shared_ptr<FakeFiles::Node> node_;
     Access access_;
     bool exclusive_;
+    bool closed_ = false;
     uint64_t position_ = 0;
 };
 

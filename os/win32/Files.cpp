@@ -19,7 +19,15 @@ namespace {
 class Win32File : public File {
   public:
     Win32File(HANDLE handle, std::string path) : handle_(handle), path_(std::move(path)) {}
-    ~Win32File() override { CloseHandle(handle_); }
+    ~Win32File() override {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    bool close() override {
+        if (handle_ == INVALID_HANDLE_VALUE) return true;
+        const bool closed = CloseHandle(handle_) != 0;
+        handle_ = INVALID_HANDLE_VALUE;
+        return closed;
+    }
     const std::string& path() const override { return path_; }
 
     uint64_t size() override {

@@ -168,6 +168,7 @@ class GoneFile : public os::File {
     void write(std::span<const std::byte> b) override { inner_->write(b); }
     void truncate() override { inner_->truncate(); }
     bool flush() override { return inner_->flush(); }
+    bool close() override { return inner_->close(); }
 
   private:
     std::unique_ptr<os::File> inner_;

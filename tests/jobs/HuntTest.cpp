@@ -72,29 +72,97 @@ class UnflushedFile : public jobs_test::ForwardingFile {
     bool flush() override { return false; }
 };
 
+// The same for a close that the system reports as failed.
+class UnclosedFile : public jobs_test::ForwardingFile {
+  public:
+    using ForwardingFile::ForwardingFile;
+    bool close() override {
+        (void)ForwardingFile::close();
+        return false;
+    }
+};
+
+// The two ways a written file can fail to reach its medium.
+struct FailingFile {
+    const char* name;
+    std::unique_ptr<os::File> (*wrap)(std::unique_ptr<os::File>);
+};
+const FailingFile FailingFiles[] = {
+    {"the flush fails",
+     [](std::unique_ptr<os::File> f) -> std::unique_ptr<os::File> {
+         return std::make_unique<UnflushedFile>(std::move(f));
+     }},
+    {"the close fails",
+     [](std::unique_ptr<os::File> f) -> std::unique_ptr<os::File> {
+         return std::make_unique<UnclosedFile>(std::move(f));
+     }},
+};
+
 // Move deletes the source only once its copy is on the target's medium: a target whose buffers
-// cannot be flushed there holds no copy the user can count on, and the source is kept.
-TEST_F(Hunt, MoveKeepsTheSourceWhenTheCopyCannotBeFlushed) {
+// cannot be flushed there, or that cannot be closed cleanly, holds no copy the user can count
+// on. The job is not called finished: its end names the target, the source is kept, and stop
+// stores the job.
+TEST_F(Hunt, MoveKeepsTheSourceWhenTheCopyCannotBeFlushedOrClosed) {
     const std::string data = patterned(8 * 512, 5);
-    files.addFile("E:\\src.bin", data);
-    // The target is made by the start or the worker; either way it is the unflushable file.
-    struct Unflushed : HookedFiles {
-        using HookedFiles::HookedFiles;
-        std::unique_ptr<os::File> create(const std::string& p) override {
-            auto made = inner.create(p);
-            return p == hookedPath ? openHook(std::move(made)) : std::move(made);
-        }
-    } unflushed(files);
-    unflushed.hookedPath = "C:\\out\\dst.bin";
-    unflushed.openHook = [](std::unique_ptr<os::File> f) { return std::make_unique<UnflushedFile>(std::move(f)); };
-    os::Scoped<os::Files> scoped(unflushed);
-    open(form->SpeedButton1);
-    form->CheckBox1->setChecked(true);
-    form->Edit1->setText("E:\\src.bin");
-    form->Edit2->setText("C:\\out\\dst.bin");
-    ASSERT_TRUE(form->SpeedButton13->handleClick());
-    finish();
-    EXPECT_TRUE(files.has("E:\\src.bin") && files.contents("E:\\src.bin") == data);
+    for (const auto& c : FailingFiles) {
+        SCOPED_TRACE(c.name);
+        files.addFile("E:\\src.bin", data);
+        files.deleteFile("C:\\out\\dst.bin");
+        files.addFile(JobPath, "");
+        // The target is made by the start or the worker; either way it is the failing file.
+        struct Failing : HookedFiles {
+            using HookedFiles::HookedFiles;
+            std::unique_ptr<os::File> create(const std::string& p) override {
+                auto made = inner.create(p);
+                return p == hookedPath ? openHook(std::move(made)) : std::move(made);
+            }
+        } failing(files);
+        failing.hookedPath = "C:\\out\\dst.bin";
+        failing.openHook = c.wrap;
+        os::Scoped<os::Files> scoped(failing);
+        open(form->SpeedButton1);
+        form->CheckBox1->setChecked(true);
+        form->Edit1->setText("E:\\src.bin");
+        form->Edit2->setText("C:\\out\\dst.bin");
+        backend.clearRecords();
+        ASSERT_TRUE(form->SpeedButton13->handleClick());
+        finish();
+        EXPECT_TRUE(files.has("E:\\src.bin") && files.contents("E:\\src.bin") == data);
+        const auto shown = messageTexts();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].rfind(langText(lang::JobCannotGoOn), 0), 0u) << shown[0];
+        EXPECT_NE(shown[0].find("C:\\out\\dst.bin"), std::string::npos) << shown[0];
+        ASSERT_TRUE(form->SpeedButton15->handleClick());
+        finish();
+        ASSERT_EQ(storedJobs().size(), 1u);
+        EXPECT_EQ(storedJobs()[0].Source.str(), "E:\\src.bin");
+    }
+}
+
+// An image is taken only once it is on its medium: an image file whose flush or close fails is
+// not called complete; the end names the image file and stop stores the job.
+TEST_F(Hunt, AnImageWhoseFileCannotBeFlushedOrClosedIsNotCalledComplete) {
+    for (const auto& c : FailingFiles) {
+        SCOPED_TRACE(c.name);
+        files.deleteFile(ImagePath);
+        files.addFile(JobPath, "");
+        HookedFiles failing(files);
+        failing.hookedPath = ImagePath;
+        failing.openHook = c.wrap;
+        os::Scoped<os::Files> scoped(failing);
+        imagePage();
+        backend.clearRecords();
+        ASSERT_TRUE(form->SpeedButton13->handleClick());
+        finish();
+        const auto shown = messageTexts();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].rfind(langText(lang::JobCannotGoOn), 0), 0u) << shown[0];
+        EXPECT_NE(shown[0].find(ImagePath), std::string::npos) << shown[0];
+        ASSERT_TRUE(form->SpeedButton15->handleClick());
+        finish();
+        ASSERT_EQ(storedJobs().size(), 1u);
+        EXPECT_EQ(storedJobs()[0].Source.str(), "EE");
+    }
 }
 
 // A stop that comes while the worker reads the last block: the job list and the files agree. A

@@ -276,6 +276,7 @@ class WatchedFile : public os::File {
         if (ok) observer_.flushed(key_);
         return ok;
     }
+    bool close() override { return inner_->close(); }
 
   private:
     std::unique_ptr<os::File> inner_;

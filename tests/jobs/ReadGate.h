@@ -61,6 +61,7 @@ class ForwardingFile : public os::File {
     void write(std::span<const std::byte> b) override { inner_->write(b); }
     void truncate() override { inner_->truncate(); }
     bool flush() override { return inner_->flush(); }
+    bool close() override { return inner_->close(); }
 
   protected:
     os::File& inner() { return *inner_; }

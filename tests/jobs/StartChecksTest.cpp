@@ -23,6 +23,7 @@ class HugeFile : public os::File {
     void write(std::span<const std::byte>) override {}
     void truncate() override {}
     bool flush() override { return true; }
+    bool close() override { return true; }
 
   private:
     std::string path_;

@@ -562,6 +562,7 @@ class SparseImage : public os::File {
     }
     void truncate() override { size_ = at_; }
     bool flush() override { return true; }
+    bool close() override { return true; }
 
   private:
     std::string path_;

@@ -54,6 +54,7 @@ class WatchedFiles : public os::fake::FakeFiles {
             owner_.passes.emplace_back();
             return inner_->flush();
         }
+        bool close() override { return inner_->close(); }
 
       private:
         WatchedFiles& owner_;
