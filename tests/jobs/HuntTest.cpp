@@ -220,19 +220,25 @@ TEST_F(Hunt, AStopThatCannotStoreItsJobLeavesTheWindowUsable) {
 
 // A stored imaging job whose image is now shorter than the point stored goes on from where the
 // image really ends, as a file job does: the image ends equal to the drive, with no sectors of
-// zeros that were never read.
+// zeros that were never read. So does one whose point lies at or past its size (a stop during the
+// last step): it is never called done with sectors missing.
 TEST_F(Hunt, AnImageResumedIntoAShorterImageLeavesNoHole) {
-    files.addFile(ImagePath, driveBytes(driveE(), 0, 10 * SectorBytes));
-    files.addFile(JobPath, recordsFile(std::vector{fileJob("EE", ImagePath, 64, 100)}));
-    open(form->SpeedButton4);
-    backend.answerMessages({vcl::mrYes}); // the image exists: go on into it
-    ASSERT_TRUE(form->SpeedButton20->handleClick());
-    finish();
-    const std::string image = files.contents(ImagePath);
-    ASSERT_EQ(image.size(), 100 * SectorBytes);
-    EXPECT_EQ(image.substr(10 * SectorBytes, 54 * SectorBytes), driveBytes(driveE(), 10 * SectorBytes, 54 * SectorBytes))
-        << "sectors 10 to 63 are the drive's, not a hole";
-    EXPECT_EQ(image, driveBytes(driveE(), 0, 100 * SectorBytes));
+    for (const std::uint32_t point : {64u, 128u}) {
+        SCOPED_TRACE("stored at sector " + std::to_string(point));
+        files.addFile(ImagePath, driveBytes(driveE(), 0, 10 * SectorBytes));
+        files.addFile(JobPath, recordsFile(std::vector{fileJob("EE", ImagePath, point, 100)}));
+        open(form->SpeedButton4);
+        backend.answerMessages({vcl::mrYes}); // the image exists: go on into it
+        ASSERT_TRUE(form->SpeedButton20->handleClick());
+        finish();
+        const std::string image = files.contents(ImagePath);
+        ASSERT_EQ(image.size(), 100 * SectorBytes);
+        EXPECT_EQ(image.substr(10 * SectorBytes, 54 * SectorBytes),
+                  driveBytes(driveE(), 10 * SectorBytes, 54 * SectorBytes))
+            << "sectors 10 to 63 are the drive's, not a hole";
+        EXPECT_TRUE(image == driveBytes(driveE(), 0, 100 * SectorBytes))
+            << "the image holds sectors that were never read";
+    }
 }
 
 // A worker that could not go on, then pause and stop: the stop puts the pause button's caption
@@ -571,22 +577,6 @@ TEST_F(Hunt, AMoveDeletesNoFileThatTheSourcesLetterNamesOnlySinceTheCopyBegan) {
         for (const auto& path : c.kept)
             files.deleteFile(path);
     }
-}
-
-// A stored imaging job whose point lies at or past its size (a stop during the last step) but
-// whose image file is now shorter is gone on from where the image really ends: it is never
-// called done with sectors missing.
-TEST_F(Hunt, AnImageResumedAtItsEndIntoAShorterImageIsNotDone) {
-    files.addFile(ImagePath, driveBytes(driveE(), 0, 10 * SectorBytes));
-    files.addFile(JobPath, recordsFile(std::vector{fileJob("EE", ImagePath, 128, 100)}));
-    open(form->SpeedButton4);
-    backend.answerMessages({vcl::mrYes}); // the image exists: go on into it
-    ASSERT_TRUE(form->SpeedButton20->handleClick());
-    finish();
-    const std::string image = files.contents(ImagePath);
-    EXPECT_EQ(image.size(), 100 * SectorBytes);
-    EXPECT_TRUE(image == driveBytes(driveE(), 0, 100 * SectorBytes))
-        << "the image holds sectors that were never read";
 }
 
 // The start's questions wait for the user, who may meanwhile give a letter another meaning. A
