@@ -416,7 +416,7 @@ const TabTopic SettingsTopics[] = {
 };
 
 // In the order of the menu. A new page is an entry here with its rows, bindings and steps above,
-// its button's member in Form1.h and its block in tests/pages/layouts.txt. The secure-delete
+// its button's member in Form1.h and its block in tests/shell/layouts.txt. The secure-delete
 // page has its topic in the help's contents; the help icon opens none there.
 const Page PageTable[] = {
     {.menu = {&F::SpeedButton1, "SpeedButton1", Lang(lang::MenuCopyFile)},

@@ -63,7 +63,7 @@ def self_test():
     cases = [
         ("engines/Job.cpp", "tell(LangTexts[ 12 ]);\n", ["engines/Job.cpp:1", "(LangTexts[N])"]),
         ("shell/Page.cpp", "caption(LangTexts.at(3));\n", ["(LangTexts[N])"]),
-        ("tests/pages/PageTest.cpp", "EXPECT_EQ(caption, langText(12));\n", ["(langText(N))"]),
+        ("tests/shell/PageTest.cpp", "EXPECT_EQ(caption, langText(12));\n", ["(langText(N))"]),
         ("shell/PageTable.cpp", "{of<&F::SpeedButton13>, Lang(36)},\n", ["(Lang(N))"]),
         ("shell/SettingsPage.cpp", "langItems({lang::SchemeClassic, 195})\n", ["(langItems({N, ...}))"]),
         ("tests/e2e/copy.sh", 'expect "the offer" "$(answer_box Yes)" "$(lang 85)"\n', ["copy.sh:1", "(lang N)"]),

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Hunts faults of the job paths with fresh seeds for as long as asked: the property test of
-# tests/jobs/PathsPropertyTest.cpp over random sequences of user actions and world changes,
+# tests/engines/PathsPropertyTest.cpp over random sequences of user actions and world changes,
 # each failing sequence shrunk to its shortest form and printed with its seed and a replay line.
 #
 #   tools/fuzz-jobs.sh [MINUTES]          (default 10)

@@ -9,7 +9,7 @@
 #include "os/fake/FakeClock.h"
 #include "os/fake/FakeCommandLine.h"
 #include "os/fake/FakeDriveSet.h"
-#include "os/fake/FakeDriveTypes.h"
+#include "os/fake/FakeDrives.h"
 #include "os/fake/FakeDynamicLibrary.h"
 #include "os/fake/FakeFileNames.h"
 #include "os/fake/FakeFiles.h"
@@ -42,7 +42,7 @@ class FakeSystem {
     FakeDriveSet driveSet;
     FakeVolumes volumes{driveSet};
     FakeRawVolumes rawVolumes{driveSet};
-    FakeDriveTypes driveTypes;
+    FakeDrives drives;
     FakeVersion version;
     FakeVwin32 vwin32;
     FakeMessages messages;
@@ -66,7 +66,7 @@ class FakeSystem {
     Scoped<FileNames> fileNamesSlot_{fileNames};
     Scoped<Volumes> volumesSlot_{volumes};
     Scoped<RawVolumes> rawVolumesSlot_{rawVolumes};
-    Scoped<Drives> drivesSlot_{driveTypes};
+    Scoped<Drives> drivesSlot_{drives};
     Scoped<Version> versionSlot_{version};
     Scoped<Vwin32> vwin32Slot_{vwin32};
     Scoped<Messages> messagesSlot_{messages};

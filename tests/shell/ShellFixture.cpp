@@ -1,6 +1,7 @@
 #include "tests/shell/ShellFixture.h"
 
 #include "engines/CopyJob.h"
+#include "engines/CurrentDriveInfo.h"
 #include "engines/DriveRecord.h"
 
 namespace shell_test {
@@ -60,6 +61,12 @@ std::string settingsFile(std::vector<int> values) {
 
 ShellFixture::ShellFixture() {
     shell::resetGlobals();
+    // The jobs' shared state is program-wide: a test begins without what the one before it left,
+    // whatever order the tests run in.
+    engines::DriveInfo = {};
+    engines::CopyJob = {};
+    engines::EndedJob = {};
+    engines::DriveRec = {};
     version.windowsXP();
     security.groups = std::vector<os::Sid>{os::Sid{5, {32, 545}}, os::administratorsSid()};
     volumes.addDrive('C').setIdentity(0x1234, "SYSTEM", "NTFS").setGeometry(512, 8, 100000, 50000);

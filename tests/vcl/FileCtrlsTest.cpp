@@ -33,7 +33,7 @@ class FileCtrlsTest : public ::testing::Test {
     }
 
     os::fake::FakeSystem system;
-    os::fake::FakeDriveTypes& types = system.driveTypes;
+    os::fake::FakeDrives& types = system.drives;
     os::fake::FakeDriveSet& volumes = system.driveSet;
     os::fake::FakeFiles& files = system.files;
     Session s;
@@ -64,11 +64,11 @@ TEST_F(FileCtrlsTest, DriveBoxEntries) {
 // Each type query costs the system a trip to its mount manager: the listing asks the type of the
 // drives that are there, not of all 26 letters.
 TEST_F(FileCtrlsTest, DriveBoxAsksTheTypeOfThePresentDrivesOnly) {
-    struct Counting : os::fake::FakeDriveTypes {
+    struct Counting : os::fake::FakeDrives {
         std::vector<std::string> asked;
         DriveType driveType(const std::string& root) override {
             asked.push_back(root);
-            return FakeDriveTypes::driveType(root);
+            return FakeDrives::driveType(root);
         }
     } counting;
     counting.setType('C', DriveType::Fixed).setType('D', DriveType::CdRom).setType('Z', DriveType::Fixed);
@@ -83,11 +83,11 @@ TEST_F(FileCtrlsTest, DriveBoxAsksTheTypeOfThePresentDrivesOnly) {
 // form not yet shown costs the start-up no drive query. It then shows the drives and labels of
 // that moment, and chooses the drive that was current when the box was created.
 TEST_F(FileCtrlsTest, DriveBoxListsWhenFirstNeeded) {
-    struct Counting : os::fake::FakeDriveTypes {
+    struct Counting : os::fake::FakeDrives {
         int asked = 0;
         DriveType driveType(const std::string& root) override {
             ++asked;
-            return FakeDriveTypes::driveType(root);
+            return FakeDrives::driveType(root);
         }
     } counting;
     counting.setType('C', DriveType::Fixed).setType('D', DriveType::CdRom);
