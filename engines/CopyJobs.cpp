@@ -260,8 +260,12 @@ void CopyJobs::startFile(bool resume) {
         return;
     }
     // A resume past the end of its source would copy nothing, count as complete and, with move
-    // ticked, delete a source whose bytes the target does not hold.
-    if (resume && CopyJob.Position > size) {
+    // ticked, delete a source whose bytes the target does not hold. A job whose last block was
+    // unreadable stands less than a block past the end of a source of the size it was measured
+    // with: its steps are done, and its resume only ends it (the copy, longer than the source by
+    // its filler, is never taken for an exact one, so Move keeps the source).
+    const bool pastItsFiller = CopyJob.Size == size && CopyJob.Position < size + app::ReadBuffer.size();
+    if (resume && CopyJob.Position > size && !pastItsFiller) {
         vcl::MessageDlg(LangTexts[lang::SourceShorterThanPosition], vcl::mtError, {vcl::mbOK});
         return;
     }
@@ -484,6 +488,9 @@ bool CopyJobs::showEnd(const TCopyJob& job, const std::string& endedSource) {
     bool stopped = false;
     vcl::Synchronize([&] {
         stopped = handBack(job);
+        // A job the user stopped did not end by itself: the user is at the window, and the job
+        // is stored to be resumed; its medium is neither recorded nor the computer powered off.
+        if (stopped) powerOffAtEnd_ = false;
         EndedJob = job;
         if (!stopped && !endedSource.empty()) CopyJob.Source = EndedJob.Source = endedSource;
         if (powerOffRoad) window_.watcher->setEnabled(false);

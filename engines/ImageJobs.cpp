@@ -258,12 +258,14 @@ bool ImageJobs::startDriveToImage(bool resume) {
     // Where a resume goes on: an image file shorter now than the point stored is gone on from
     // where it really ends, at a whole step, so that no hole of zeros is left in it. A point at or
     // past the size (a stop during the last step) is measured against the size, so that an
-    // image shorter than that is never called done.
+    // image shorter than that is never called done; the size is the medium's now, so that a
+    // medium larger than the job's (answered Yes to above) has every sector past the image's
+    // end read.
     std::uint32_t from = CopyJob.Position;
     if (resume && chosen.BytesPerSector != 0) {
         const std::uint64_t held =
             files.fileExists(file) ? files.open(file, os::Access::Read)->size() / chosen.BytesPerSector : 0;
-        if (held < std::min(CopyJob.Position, CopyJob.Size))
+        if (held < std::min(CopyJob.Position, jobSectors(sectors)))
             from = static_cast<std::uint32_t>(held / ImageStep * ImageStep);
     }
     // A resume that would put this medium's sectors after those the image holds already asks
@@ -440,8 +442,13 @@ void ImageEx::Execute() {
         auto image = files.fileExists(file_) ? files.open(file_, os::Access::ReadWrite) : files.create(file_);
         image->seek(std::uint64_t{job_.Position} * bytesPerSector);
         std::vector<std::uint8_t> buffer(std::size_t{ImageStep} * bytesPerSector);
-        job_.Size = jobSectors(VolumeSectors(letter_, info));
-        end = runImageSteps(steps, job_, [&](std::uint32_t first, std::uint32_t count) {
+        const std::uint32_t sectors = jobSectors(VolumeSectors(letter_, info));
+        // A medium pulled as the worker began gave it no geometry: a size of nothing would have
+        // the job called done with no sector read, and stored as a job of no sectors. (A drive
+        // that had no medium at the start has its empty image.)
+        const bool there = medium_.stillIn();
+        if (there) job_.Size = sectors;
+        const auto readStep = [&](std::uint32_t first, std::uint32_t count) {
             std::span<std::uint8_t> step(buffer.data(), std::size_t{count} * bytesPerSector);
             const bool read = disk::ReadSectors(drive, first, static_cast<std::uint16_t>(count), step.data(), step.size());
             if (!read) readSectorBySector(drive, first, count, bytesPerSector, step);
@@ -453,7 +460,8 @@ void ImageEx::Execute() {
             if (!read) SetMarker();
             image->write(std::as_bytes(step));
             return StepOutcome::wholeStep();
-        });
+        };
+        end = there ? runImageSteps(steps, job_, readStep) : LoopEnd::Pulled;
         // An image is complete only once it is on its medium: a flush or a close that fails is a
         // failed write, and the job stays storable.
         if (end == LoopEnd::Complete && (!image->flush() || !image->close()))
@@ -489,7 +497,8 @@ void ImageRaw::Execute() {
     LoopEnd end = LoopEnd::Complete;
     try {
         auto image = files.open(file_, os::Access::Read);
-        job_.Size = bytesPerSector == 0 ? 0 : jobSectors(image->size() / bytesPerSector);
+        // Without a geometry (a medium pulled as the worker began) the job keeps its size.
+        if (bytesPerSector != 0) job_.Size = jobSectors(image->size() / bytesPerSector);
         std::vector<std::uint8_t> buffer(std::size_t{ImageStep} * bytesPerSector);
         // The last sector this run wrote and its bytes: a medium put in under the letter since
         // does not hold them.
@@ -504,7 +513,10 @@ void ImageRaw::Execute() {
             return disk::ReadSectors(drive, *lastWritten, 1, readBack.data(), readBack.size()) &&
                    readBack == lastBytes;
         };
-        end = runImageSteps(steps, job_, [&](std::uint32_t first, std::uint32_t count) {
+        // A medium pulled as the worker began gave it no geometry, and so no steps: the job
+        // would be called done with no sector written.
+        const bool there = sameMedium();
+        const auto writeStep = [&](std::uint32_t first, std::uint32_t count) {
             std::span<std::uint8_t> step(buffer.data(), std::size_t{count} * bytesPerSector);
             // Each step reads at its own sectors, so a failed read cannot shift the ones after it.
             const std::uint64_t firstByte = std::uint64_t{first} * bytesPerSector;
@@ -536,7 +548,8 @@ void ImageRaw::Execute() {
             if (refusedAt) return StepOutcome::ends(LoopEnd::CannotGoOn);
             if (shrankAt) return StepOutcome::ends(LoopEnd::Shortened);
             return StepOutcome::wholeStep();
-        });
+        };
+        end = there ? runImageSteps(steps, job_, writeStep) : LoopEnd::Pulled;
     } catch (const os::InOutError& error) {
         jobs_.reportFailure(job_, lang::JobCannotGoOn, error.what());
         return;
