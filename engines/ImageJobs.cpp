@@ -294,6 +294,9 @@ bool ImageJobs::startDriveToImage(bool resume) {
     } else {
         CopyJob.Position = from;
     }
+    // The job is as large as the medium the start checked; the worker, which measures it again,
+    // keeps this size when it finds no medium.
+    CopyJob.Size = jobSectors(sectors);
     CopyJob.Source = DriveSide(drive);
     CopyJob.Target = file;
     jobs_.enterStartState();
@@ -342,20 +345,27 @@ bool ImageJobs::startImageToDrive(bool resume) {
         vcl::MessageDlg(LangTexts[lang::SourceShorterThanPosition], vcl::mtError, {vcl::mbOK});
         return false;
     }
+    // The job's size is the image's now. A write-back stopped during its last step stands a
+    // whole step past its size; from an image that has grown since, it goes on from that size, so
+    // that no sector between the old size and the point is left unwritten.
+    const std::uint32_t imageSectors =
+        chosen.BytesPerSector == 0 ? 0 : jobSectors(imageBytes / chosen.BytesPerSector);
+    std::uint32_t from = resume ? CopyJob.Position : 0;
+    if (resume && CopyJob.Position > CopyJob.Size && imageSectors > CopyJob.Size) from = CopyJob.Size;
     disk::TMediaIdentifier media;
     disk::GetMediaIdentifier(drive, media);
     // A stored write-back goes on onto whatever medium has the letter now: the user says, seeing
     // which medium that is, whether it is the one to overwrite.
-    if (resume &&
-        vcl::MessageDlg(FillIn(LangTexts[lang::AskWriteOntoMedium], std::string{drive, ':'}, labelOf(media),
-                               {std::to_string(sectors), std::to_string(CopyJob.Position)}),
-                        vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) != vcl::mrYes)
+    if (resume && vcl::MessageDlg(FillIn(LangTexts[lang::AskWriteOntoMedium], std::string{drive, ':'},
+                                         labelOf(media), {std::to_string(sectors), std::to_string(from)}),
+                                  vcl::mtConfirmation, {vcl::mbYes, vcl::mbNo}) != vcl::mrYes)
         return false;
     if (!confirmMediumToWrite(drive)) return false;
     // The answers were about the medium and the image named while they were asked: another
     // medium put in meanwhile, or another file under the image's name, is asked about anew.
     if (!medium.stillIn() || ResolveFile(w.target->text()) != imageSide) return start(resume);
-    if (!resume) CopyJob.Position = 0;
+    CopyJob.Position = from;
+    CopyJob.Size = imageSectors;
     CopyJob.Target = DriveSide(drive);
     CopyJob.Source = file;
     jobs_.enterStartState();
@@ -443,10 +453,11 @@ void ImageEx::Execute() {
         image->seek(std::uint64_t{job_.Position} * bytesPerSector);
         std::vector<std::uint8_t> buffer(std::size_t{ImageStep} * bytesPerSector);
         const std::uint32_t sectors = jobSectors(VolumeSectors(letter_, info));
-        // A medium pulled as the worker began gave it no geometry: a size of nothing would have
-        // the job called done with no sector read, and stored as a job of no sectors. (A drive
-        // that had no medium at the start has its empty image.)
-        const bool there = medium_.stillIn();
+        // A medium pulled as the worker began gave it no geometry, also when it was back by the
+        // time it was looked for: a size of nothing would have the job called done with no sector
+        // read, and stored as a job of no sectors. (A drive that had no medium at the start has
+        // its empty image.)
+        const bool there = medium_.stillIn() && (bytesPerSector != 0 || job_.Size == 0);
         if (there) job_.Size = sectors;
         const auto readStep = [&](std::uint32_t first, std::uint32_t count) {
             std::span<std::uint8_t> step(buffer.data(), std::size_t{count} * bytesPerSector);
@@ -462,6 +473,12 @@ void ImageEx::Execute() {
             return StepOutcome::wholeStep();
         };
         end = there ? runImageSteps(steps, job_, readStep) : LoopEnd::Pulled;
+        // An image ends where its medium ends: an image file resumed into that was longer (from
+        // a larger medium, answered Yes to) keeps no sectors of another medium past it.
+        if (end == LoopEnd::Complete) {
+            image->seek(std::uint64_t{job_.Size} * bytesPerSector);
+            image->truncate();
+        }
         // An image is complete only once it is on its medium: a flush or a close that fails is a
         // failed write, and the job stays storable.
         if (end == LoopEnd::Complete && (!image->flush() || !image->close()))
@@ -513,9 +530,10 @@ void ImageRaw::Execute() {
             return disk::ReadSectors(drive, *lastWritten, 1, readBack.data(), readBack.size()) &&
                    readBack == lastBytes;
         };
-        // A medium pulled as the worker began gave it no geometry, and so no steps: the job
-        // would be called done with no sector written.
-        const bool there = sameMedium();
+        // A medium pulled as the worker began gave it no geometry, and so no steps, also when it
+        // was back by the time it was looked for: the job would be called done with no sector
+        // written.
+        const bool there = sameMedium() && (bytesPerSector != 0 || job_.Size == 0);
         const auto writeStep = [&](std::uint32_t first, std::uint32_t count) {
             std::span<std::uint8_t> step(buffer.data(), std::size_t{count} * bytesPerSector);
             // Each step reads at its own sectors, so a failed read cannot shift the ones after it.
