@@ -261,13 +261,13 @@ void CopyJobs::startFile(bool resume) {
     }
     // A resume past the end of its source would copy nothing, count as complete and, with move
     // ticked, delete a source whose bytes the target does not hold. A job whose last block was
-    // unreadable stands less than a block past the end of a source of the size it was measured
-    // with (a block of any of the three sizes, which may have changed since): it goes on from
-    // one largest block before its point, so that its last block is read again, as a source that
-    // grew meanwhile is read on from there.
+    // unreadable stands less than a block (of any of the three sizes, which may have changed
+    // since) past the end of its source as the job measured it, its copy longer by the tail of
+    // its filler block: it goes on from that end, so that bytes a source that grew since has
+    // there are copied and not kept as filler, and no byte the job read is read again.
     constexpr std::uint32_t largestBlock = 2048;
-    const bool pastItsFiller =
-        resume && CopyJob.Size == size && CopyJob.Position > size && CopyJob.Position <= size + largestBlock;
+    const bool pastItsFiller = resume && CopyJob.Position > CopyJob.Size &&
+                               CopyJob.Position - CopyJob.Size < largestBlock && size >= CopyJob.Size;
     if (resume && CopyJob.Position > size && !pastItsFiller) {
         vcl::MessageDlg(LangTexts[lang::SourceShorterThanPosition], vcl::mtError, {vcl::mbOK});
         return;
@@ -285,9 +285,7 @@ void CopyJobs::startFile(bool resume) {
     // Only now, with every check passed and every question answered, is the target touched: a
     // new job's target is made empty; a resume goes on from where its target really ends when
     // that is before the point stored, so that no hole of zeros is left in it.
-    std::uint32_t position = !resume         ? 0
-                             : pastItsFiller ? CopyJob.Position - std::min(CopyJob.Position, largestBlock)
-                                             : CopyJob.Position;
+    std::uint32_t position = !resume ? 0 : pastItsFiller ? CopyJob.Size : CopyJob.Position;
     if (!resume) {
         try {
             files.create(to.path);
