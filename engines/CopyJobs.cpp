@@ -268,7 +268,9 @@ void CopyJobs::startFile(bool resume) {
     constexpr std::uint32_t largestBlock = 2048;
     const bool pastItsFiller = resume && CopyJob.Position > CopyJob.Size &&
                                CopyJob.Position - CopyJob.Size < largestBlock && size >= CopyJob.Size;
-    if (resume && CopyJob.Position > size && !pastItsFiller) {
+    // A point further past the job's own size than a filler block reaches was never left by a
+    // run: its target holds bytes between the two that are no copy of the source.
+    if (resume && (CopyJob.Position > size || CopyJob.Position > CopyJob.Size) && !pastItsFiller) {
         vcl::MessageDlg(LangTexts[lang::SourceShorterThanPosition], vcl::mtError, {vcl::mbOK});
         return;
     }
@@ -281,11 +283,18 @@ void CopyJobs::startFile(bool resume) {
         startFile(resume);
         return;
     }
+    // Nor is a source cut shorter while they waited (its writer truncating it) than where the
+    // resume goes on: its copy would be called finished past the source's end.
+    const std::uint32_t resumesAt = pastItsFiller ? CopyJob.Size : CopyJob.Position;
+    if (resume && files.open(from.path, os::Access::Read)->size() < resumesAt) {
+        vcl::MessageDlg(LangTexts[lang::SourceShorterThanPosition], vcl::mtError, {vcl::mbOK});
+        return;
+    }
 
     // Only now, with every check passed and every question answered, is the target touched: a
     // new job's target is made empty; a resume goes on from where its target really ends when
     // that is before the point stored, so that no hole of zeros is left in it.
-    std::uint32_t position = !resume ? 0 : pastItsFiller ? CopyJob.Size : CopyJob.Position;
+    std::uint32_t position = resume ? resumesAt : 0;
     if (!resume) {
         try {
             files.create(to.path);

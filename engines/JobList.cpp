@@ -198,7 +198,9 @@ void ContinueSelectedJob(const JobListPage& page) {
         const std::vector<int> state = JobStateEntries(job);
         auto shows = [&](int entry) { return std::find(state.begin(), state.end(), entry) != state.end(); };
         if (shows(lang::StateSourceChanged)) {
-            if (sizeOf(source) < job.Position) {
+            // Shrunk below the part the job copied: for a job past its filler block, its
+            // size; a source grown by less than that block's tail has lost nothing.
+            if (sizeOf(source) < std::min(job.Position, job.Size)) {
                 if (asked(lang::AskSourceShrunk)) DeleteSelectedJob(page, true);
                 return;
             }
