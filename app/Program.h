@@ -32,6 +32,10 @@ extern std::array<std::string, LangTextCount> LangTexts;
 extern vcl::TColor ControlColour;
 extern vcl::TColor TextColour;
 
+// The block sizes Settings[2] chooses from (0, 1, 2). A job stored by a run with one of them may
+// be resumed by a run with another.
+inline constexpr std::array<std::uint32_t, 3> BlockSizes{512, 1024, 2048};
+
 // The copy buffers, all of the block size chosen by Settings[2] when the window was created:
 // the block a worker has read, the zero filler, and the pattern filler (bytes 1 to 4 random).
 extern std::vector<std::uint8_t> ReadBuffer;

@@ -265,7 +265,7 @@ void CopyJobs::startFile(bool resume) {
     // since) past the end of its source as the job measured it, its copy longer by the tail of
     // its filler block: it goes on from that end, so that bytes a source that grew since has
     // there are copied and not kept as filler, and no byte the job read is read again.
-    constexpr std::uint32_t largestBlock = 2048;
+    constexpr std::uint32_t largestBlock = app::BlockSizes.back();
     const bool pastItsFiller = resume && CopyJob.Position > CopyJob.Size &&
                                CopyJob.Position - CopyJob.Size < largestBlock && size >= CopyJob.Size;
     // A point further past the job's own size than a filler block reaches was never left by a
@@ -283,10 +283,12 @@ void CopyJobs::startFile(bool resume) {
         startFile(resume);
         return;
     }
-    // Nor is a source cut shorter while they waited (its writer truncating it) than where the
-    // resume goes on: its copy would be called finished past the source's end.
+    // The source is measured once more, for the job the worker copies to that size. The
+    // questions waited for the user: a source cut shorter meanwhile (its writer truncating it)
+    // than where the resume goes on would have its copy called finished past the source's end.
+    size = files.open(from.path, os::Access::Read)->size();
     const std::uint32_t resumesAt = pastItsFiller ? CopyJob.Size : CopyJob.Position;
-    if (resume && files.open(from.path, os::Access::Read)->size() < resumesAt) {
+    if (resume && size < resumesAt) {
         vcl::MessageDlg(LangTexts[lang::SourceShorterThanPosition], vcl::mtError, {vcl::mbOK});
         return;
     }
@@ -315,10 +317,6 @@ void CopyJobs::startFile(bool resume) {
     showRunning();
 
     app::resetEX(from.path);
-    {
-        auto file = files.open(from.path, os::Access::Read);
-        size = file->size();
-    }
     window_.sizeLine->setCaption(LangTexts[lang::SourceSize] +
                                  FormatMegabytes(size, os::get<os::Clock>().decimalSeparator()) + " Mb");
     CopyJob.Size = static_cast<std::uint32_t>(size);

@@ -134,7 +134,8 @@ std::vector<int> JobStateEntries(const TCopyJob& job) {
     } else {
         // A stopped copy stands one block past its position; the three block sizes are accepted.
         const std::uint64_t size = sizeOf(job.Target), at = job.Position;
-        if (size != at + 2048 && size != at + 1024 && size != at + 512)
+        if (std::none_of(app::BlockSizes.begin(), app::BlockSizes.end(),
+                         [&](std::uint32_t block) { return size == at + block; }))
             state.push_back(lang::StateTargetMismatch);
     }
     if (state.empty()) state.push_back(lang::StateInOrder);

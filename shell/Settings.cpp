@@ -72,7 +72,7 @@ std::string helpFilePath() {
 std::size_t blockSize() {
     int size = Settings[setting::BlockSize];
     if (size > 2) rangeError(setting::BlockSize, size, 2);
-    return std::size_t{512} << size;
+    return app::BlockSizes[static_cast<std::size_t>(size)];
 }
 
 std::string schemeName() {

@@ -3,6 +3,7 @@
 // copy resumed after its block size was changed, a write-back resumed from an image that has
 // grown. Each case drives the real main window over the fakes and checks what the job list, the
 // files and the drives hold.
+#include "EdgesFixture.h"
 #include "JobsFixture.h"
 #include "lang/Index.h"
 
@@ -24,35 +25,7 @@ using jobs_test::patterned;
 
 namespace {
 
-class Hunt2 : public JobImageFixture {
-  protected:
-    void TearDown() override {
-        backend.onMessageBox = nullptr;
-        JobImageFixture::TearDown();
-    }
-    bool shown(int text) {
-        const auto texts = messageTexts();
-        return std::find(texts.begin(), texts.end(), langText(text)) != texts.end();
-    }
-    bool asked(int text) {
-        const auto texts = messageTexts();
-        return std::any_of(texts.begin(), texts.end(),
-                           [&](const std::string& t) { return t.rfind(langText(text), 0) == 0; });
-    }
-    // The job-list page, its first job continued with every question answered Yes.
-    void continueFirstJob() {
-        open(form->SpeedButton4);
-        backend.clearRecords();
-        backend.answerMessages({vcl::mrYes, vcl::mrYes, vcl::mrYes, vcl::mrYes});
-        ASSERT_TRUE(form->SpeedButton20->handleClick());
-        finish();
-    }
-    bool running() { return form->SpeedButton14->enabled(); }
-    void stop() {
-        ASSERT_TRUE(form->SpeedButton15->handleClick());
-        finish();
-    }
-};
+class Hunt2 : public jobs_test::EdgesFixture {};
 
 // The volume queries of one drive, but the first geometry that a worker thread asks for finds
 // the drive empty: its medium is out for that moment and back at once (a loose contact, a
@@ -122,17 +95,7 @@ TEST_F(Hunt2, AMediumOutForAMomentAsTheWorkerBeginsLeavesNoJobCalledDone) {
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<std::byte>(1 + (i / SectorBytes + i) % 251);
     const std::string image = patterned(100 * SectorBytes, 31);
-    struct Case {
-        const char* name;
-        bool toDrive;
-        std::optional<std::uint32_t> resumedAt; // else a new job
-    } cases[] = {
-        {"imaging, a new job", false, std::nullopt},
-        {"imaging, resumed", false, 64},
-        {"writing back, a new job", true, std::nullopt},
-        {"writing back, resumed", true, 32},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : jobs_test::ImageJobCases) {
         SCOPED_TRACE(c.name);
         driveE().setBytes(0, bytes);
         files.deleteFile(ImagePath);
@@ -154,6 +117,7 @@ TEST_F(Hunt2, AMediumOutForAMomentAsTheWorkerBeginsLeavesNoJobCalledDone) {
             backend.clearRecords();
             if (c.resumedAt) {
                 continueFirstJob();
+                finish();
             } else {
                 if (c.toDrive)
                     imageToDrivePage('E', ImagePath);
@@ -217,6 +181,7 @@ TEST_F(Hunt2, AnImageJobPulledAsItsWorkerBeginsIsStoredWithItsMediumsSize) {
     EXPECT_EQ(stored[0].Size, 100u) << "the stored job names another size than its medium's";
 
     continueFirstJob();
+    finish();
     EXPECT_FALSE(asked(lang::AskOtherMediumSize))
         << "the same medium put back was asked about as one of another size: "
         << ::testing::PrintToString(messageTexts());
@@ -237,6 +202,7 @@ TEST_F(Hunt2, ACopyPastItsFillerIsResumedAfterTheBlockSizeWasChanged) {
     files.addFile(target, data.substr(0, 3 * 2048) + std::string(2048, '\0'));
     files.addFile(JobPath, recordsFile(std::vector{fileJob(source, target, 4 * 2048, data.size())}));
     continueFirstJob();
+    finish();
     EXPECT_FALSE(shown(lang::SourceShorterThanPosition))
         << "a job whose source did not change was refused: " << ::testing::PrintToString(messageTexts());
     EXPECT_TRUE(storedJobs().empty()) << "the job is still listed after its resume";
@@ -260,6 +226,7 @@ TEST_F(Hunt2, AWriteBackResumedFromAnImageThatGrewLeavesNoUnwrittenSectors) {
     files.addFile(ImagePath, image);
     files.addFile(JobPath, recordsFile(std::vector{fileJob(ImagePath, "EE", 128, 100)}));
     continueFirstJob();
+    finish();
     EXPECT_FALSE(running()) << ::testing::PrintToString(messageTexts());
     EXPECT_TRUE(storedJobs().empty());
     EXPECT_TRUE(driveBytes(driveE(), 100 * SectorBytes, 28 * SectorBytes) ==
@@ -290,6 +257,7 @@ TEST_F(Hunt2, ACopyPastItsFillerWhoseSourceGrowsWhileTheStartAsksHoldsNoFillerFo
         writer->write(std::as_bytes(std::span(more.data(), more.size())));
     };
     continueFirstJob();
+    finish();
     backend.onMessageBox = nullptr;
     ASSERT_TRUE(grown) << ::testing::PrintToString(messageTexts());
     const bool done = !running() && storedJobs().empty();
@@ -317,6 +285,7 @@ TEST_F(Hunt2, AnImageResumedFromASmallerMediumEndsWhereThatMediumEnds) {
     files.addFile(JobPath, recordsFile(std::vector{fileJob("EE", ImagePath, 64, 100)}));
     driveE().setGeometry(SectorBytes, 4, 20, 0); // 80 sectors now
     continueFirstJob();
+    finish();
     ASSERT_TRUE(asked(lang::AskOtherMediumSize)) << ::testing::PrintToString(messageTexts());
     EXPECT_FALSE(running()) << ::testing::PrintToString(messageTexts());
     EXPECT_TRUE(storedJobs().empty());

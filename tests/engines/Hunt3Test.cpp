@@ -2,6 +2,7 @@
 // unreadable: resumed after the source grew, with larger blocks than they ran with, or from a
 // medium that got worse. Each case drives the real main window over the fakes and checks what
 // the job list and the files hold.
+#include "EdgesFixture.h"
 #include "JobsFixture.h"
 #include "lang/Index.h"
 
@@ -15,49 +16,12 @@
 #include <algorithm>
 
 using namespace pages_test;
+using jobs_test::BlocksOf;
 using jobs_test::patterned;
 
 namespace {
 
-class Hunt3 : public JobImageFixture {
-  protected:
-    void TearDown() override {
-        backend.onMessageBox = nullptr;
-        JobImageFixture::TearDown();
-    }
-    bool shown(int text) {
-        const auto texts = messageTexts();
-        return std::find(texts.begin(), texts.end(), langText(text)) != texts.end();
-    }
-    // The job-list page, its first job continued with every question answered Yes.
-    void continueFirstJob() {
-        open(form->SpeedButton4);
-        backend.clearRecords();
-        backend.answerMessages({vcl::mrYes, vcl::mrYes, vcl::mrYes, vcl::mrYes});
-        ASSERT_TRUE(form->SpeedButton20->handleClick());
-    }
-    bool running() { return form->SpeedButton14->enabled(); }
-};
-
-// The block buffers as the program makes them when it starts with blocks of `size` bytes; the
-// ones it had are put back after the test.
-class BlocksOf {
-  public:
-    explicit BlocksOf(std::size_t size) {
-        for (auto* buffer : {&app::ReadBuffer, &app::ZeroBlock, &app::PatternBlock}) {
-            saved_.push_back(*buffer);
-            buffer->assign(size, 0);
-        }
-    }
-    ~BlocksOf() {
-        app::ReadBuffer = saved_[0];
-        app::ZeroBlock = saved_[1];
-        app::PatternBlock = saved_[2];
-    }
-
-  private:
-    std::vector<std::vector<std::uint8_t>> saved_;
-};
+class Hunt3 : public jobs_test::EdgesFixture {};
 
 } // namespace
 

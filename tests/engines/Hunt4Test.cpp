@@ -2,6 +2,7 @@
 // than the tail of the filler block, a record further past its size than any block reaches, and
 // a source that shrinks while the start waits for an answer. Each case drives the real main
 // window over the fakes, with Move ticked, and checks what the job list and the files hold.
+#include "EdgesFixture.h"
 #include "JobsFixture.h"
 #include "lang/Index.h"
 
@@ -15,51 +16,14 @@
 #include <algorithm>
 
 using namespace pages_test;
+using jobs_test::BlocksOf;
 using jobs_test::patterned;
 
 namespace {
 
-class Hunt4 : public JobImageFixture {
+class Hunt4 : public jobs_test::EdgesFixture {
   protected:
-    void TearDown() override {
-        backend.onMessageBox = nullptr;
-        JobImageFixture::TearDown();
-    }
-    bool shown(int text) {
-        const auto texts = messageTexts();
-        return std::find(texts.begin(), texts.end(), langText(text)) != texts.end();
-    }
-    // The job-list page, Move ticked, its first job continued with every question answered Yes.
-    void continueFirstJob() {
-        open(form->SpeedButton4);
-        form->CheckBox1->setChecked(true);
-        backend.clearRecords();
-        backend.answerMessages({vcl::mrYes, vcl::mrYes, vcl::mrYes, vcl::mrYes});
-        ASSERT_TRUE(form->SpeedButton20->handleClick());
-    }
-    bool running() { return form->SpeedButton14->enabled(); }
-
     const std::string source = "C:\\data\\src.bin", target = "C:\\out\\dst.bin";
-};
-
-// The block buffers as the program makes them when it starts with blocks of `size` bytes; the
-// ones it had are put back after the test.
-class BlocksOf {
-  public:
-    explicit BlocksOf(std::size_t size) {
-        for (auto* buffer : {&app::ReadBuffer, &app::ZeroBlock, &app::PatternBlock}) {
-            saved_.push_back(*buffer);
-            buffer->assign(size, 0);
-        }
-    }
-    ~BlocksOf() {
-        app::ReadBuffer = saved_[0];
-        app::ZeroBlock = saved_[1];
-        app::PatternBlock = saved_[2];
-    }
-
-  private:
-    std::vector<std::vector<std::uint8_t>> saved_;
 };
 
 } // namespace
@@ -84,7 +48,7 @@ TEST_F(Hunt4, ASourceThatGrewByLessThanTheFillerTailIsCopiedOnAndTheJobIsKept) {
         files.addFile(target, earlier);
         files.addFile(JobPath, recordsFile(std::vector{fileJob(source, target, position, size)}));
         BlocksOf blocks(block);
-        continueFirstJob();
+        continueFirstJob(true);
         finish();
         ASSERT_FALSE(running());
         const std::string copy = files.contents(target);
@@ -116,7 +80,7 @@ TEST_F(Hunt4, ARecordAWholeLargestBlockOrMorePastItsSizeIsRefusedAlsoWhenTheSour
         const std::string held = data.substr(0, size) + std::string(c.pastBy, '\0');
         files.addFile(target, held);
         files.addFile(JobPath, recordsFile(std::vector{fileJob(source, target, position, size)}));
-        continueFirstJob();
+        continueFirstJob(true);
         finish();
         if (running()) {
             ASSERT_TRUE(form->SpeedButton15->handleClick());
@@ -165,7 +129,7 @@ TEST_F(Hunt4, ASourceCutShortWhileTheStartAsksIsNotCalledCopied) {
                 file->truncate();
             }
         };
-        continueFirstJob();
+        continueFirstJob(true);
         finish();
         backend.onMessageBox = nullptr;
         ASSERT_TRUE(cut) << ::testing::PrintToString(messageTexts());

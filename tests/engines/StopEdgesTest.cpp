@@ -2,6 +2,7 @@
 // done, a medium that goes before the first step, a stop with the power-off box ticked, a resume
 // past an image's old size. Each case drives the real main window over the fakes and checks what
 // the job list, the files and the drives hold.
+#include "EdgesFixture.h"
 #include "JobsFixture.h"
 #include "lang/Index.h"
 
@@ -27,24 +28,7 @@ using jobs_test::patterned;
 
 namespace {
 
-class StopEdges : public JobImageFixture {
-  protected:
-    void TearDown() override {
-        backend.onMessageBox = nullptr;
-        JobImageFixture::TearDown();
-    }
-    // Waits until the worker has posted `count` calls that the main thread has not run yet.
-    bool posted(std::size_t count) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (vcl::postedCalls() < count && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        return vcl::postedCalls() == count;
-    }
-    bool shown(int text) {
-        const auto texts = messageTexts();
-        return std::find(texts.begin(), texts.end(), langText(text)) != texts.end();
-    }
-};
+class StopEdges : public jobs_test::EdgesFixture {};
 
 // A copy whose target cannot be flushed to its medium.
 class NoFlushFile : public jobs_test::ForwardingFile {
@@ -127,6 +111,9 @@ TEST_F(StopEdges, ACopyStoppedAfterAFillerLastBlockCanBeResumed) {
         EXPECT_FALSE(shown(lang::SourceShorterThanPosition))
             << "a job whose source did not change was refused: " << ::testing::PrintToString(messageTexts());
         EXPECT_TRUE(storedJobs().empty()) << "the job is still listed after its resume";
+        // Resumed and ended, not taken off the list by a question: the copy ends where its
+        // source ends, without the tail of its filler block.
+        EXPECT_EQ(files.contents(target).size(), data.size());
         EXPECT_EQ(files.contents(target).substr(0, 3 * block), data.substr(0, 3 * block));
         EXPECT_TRUE(form->SpeedButton13->enabled());
     }
@@ -174,17 +161,7 @@ class PulledAtWorkerStart : public os::Volumes {
 TEST_F(StopEdges, AnImageJobWhoseMediumGoesBeforeItsFirstStepIsNotDone) {
     app::LangTexts[lang::SourceMediumGone] = "293 %1";
     const std::string image = patterned(100 * SectorBytes, 23);
-    struct Case {
-        const char* name;
-        bool toDrive;
-        std::optional<std::uint32_t> resumedAt; // else a new job
-    } cases[] = {
-        {"imaging, a new job", false, std::nullopt},
-        {"imaging, resumed", false, 64},
-        {"writing back, a new job", true, std::nullopt},
-        {"writing back, resumed", true, 32},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : jobs_test::ImageJobCases) {
         SCOPED_TRACE(c.name);
         volumes.addDrive('E').setIdentity(0x5678, "DATA", "FAT32").setGeometry(SectorBytes, 4, 25, 0);
         volumes.drive('E').setSpaceInBytes(1 << 30, 1 << 30);
