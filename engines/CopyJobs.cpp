@@ -248,17 +248,20 @@ void CopyJobs::startFile(bool resume) {
         size = file->size();
     }
     // Positions and sizes of a job are 32-bit and its record stores them so; from 2 GiB on they
-    // would wrap.
-    if (size >= (std::uint64_t{1} << 31)) {
-        vcl::MessageDlg(LangTexts[lang::SourceTooLarge], vcl::mtError, {vcl::mbOK});
-        return;
-    }
-    auto space = os::get<os::Volumes>().spaceInBytes(VolumeRootOf(to.path));
-    std::uint64_t free = space ? space->availableToCaller : 0;
-    if (size > free) {
-        vcl::MessageDlg(LangTexts[lang::NotEnoughSpace], vcl::mtError, {vcl::mbOK});
-        return;
-    }
+    // would wrap. The target's volume must have room for the source.
+    const auto refusedSize = [&](std::uint64_t n) {
+        if (n >= (std::uint64_t{1} << 31)) {
+            vcl::MessageDlg(LangTexts[lang::SourceTooLarge], vcl::mtError, {vcl::mbOK});
+            return true;
+        }
+        auto space = os::get<os::Volumes>().spaceInBytes(VolumeRootOf(to.path));
+        if (n > (space ? space->availableToCaller : 0)) {
+            vcl::MessageDlg(LangTexts[lang::NotEnoughSpace], vcl::mtError, {vcl::mbOK});
+            return true;
+        }
+        return false;
+    };
+    if (refusedSize(size)) return;
     // A resume past the end of its source would copy nothing, count as complete and, with move
     // ticked, delete a source whose bytes the target does not hold. A job whose last block was
     // unreadable stands less than a block (of any of the three sizes, which may have changed
@@ -284,9 +287,11 @@ void CopyJobs::startFile(bool resume) {
         return;
     }
     // The source is measured once more, for the job the worker copies to that size. The
-    // questions waited for the user: a source cut shorter meanwhile (its writer truncating it)
-    // than where the resume goes on would have its copy called finished past the source's end.
+    // questions waited for the user: a source grown meanwhile is checked as at first, and one
+    // cut shorter (its writer truncating it) than where the resume goes on would have its copy
+    // called finished past the source's end.
     size = files.open(from.path, os::Access::Read)->size();
+    if (refusedSize(size)) return;
     const std::uint32_t resumesAt = pastItsFiller ? CopyJob.Size : CopyJob.Position;
     if (resume && size < resumesAt) {
         vcl::MessageDlg(LangTexts[lang::SourceShorterThanPosition], vcl::mtError, {vcl::mbOK});
